@@ -1,0 +1,37 @@
+# Shared helpers for the project's targets.
+
+# Warnings for our own code, as errors.
+function(crosswire_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-error=deprecated-declarations)
+endfunction()
+
+# crosswire_module(NAME dir DEPS ...): a static library from every .cpp below dir.
+function(crosswire_module name dir)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT srcs)
+    # A module that has only headers so far.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${M_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${M_DEPS})
+  crosswire_warnings(${name})
+endfunction()
+
+# crosswire_test(NAME dir DEPS ...): one GoogleTest executable from every .cpp below dir.
+function(crosswire_test name dir)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${T_DEPS} crosswire_testsupport GTest::gtest GTest::gmock)
+  crosswire_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "CROSSWIRE_CONTENT=${PROJECT_SOURCE_DIR}/content;CROSSWIRE_BUILD_CONTENT=${PROJECT_BINARY_DIR}/content;ALSOFT_DRIVERS=null")
+endfunction()

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/engine_module.h"
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Quat;
+struct Vec3;
+
+// Runs the frame: time, starts, physics steps, input, frame steps, routines, animation, late
+// steps, rendering and the end of the frame. Owns every object of the scene. One engine is
+// current at a time; the static services (Time, finds, Destroy) act on it.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    [[nodiscard]] static Engine& Current();
+    [[nodiscard]] static Engine* CurrentOrNull();
+
+    // Runs exactly one frame that lasted realDt seconds.
+    void Step(float realDt);
+
+    // Time
+    static constexpr float kMaxFrameTime = 1.0f / 3.0f;
+    static constexpr int kMaxPhysicsStepsPerFrame = 8;
+    [[nodiscard]] float deltaTime() const { return _inPhysics ? _fixedDt : _deltaTime; }
+    [[nodiscard]] float unscaledDeltaTime() const { return _unscaledDeltaTime; }
+    [[nodiscard]] float fixedDeltaTime() const { return _fixedDt; }
+    void set_fixedDeltaTime(float dt) { _fixedDt = dt > 0 ? dt : _fixedDt; }
+    [[nodiscard]] double time() const { return _time; }
+    [[nodiscard]] double unscaledTime() const { return _unscaledTime; }
+    [[nodiscard]] float timeScale() const { return _timeScale; }
+    void set_timeScale(float s) { _timeScale = s < 0 ? 0 : s; }
+    [[nodiscard]] uint64_t frameCount() const { return _frame; }
+    [[nodiscard]] bool inPhysicsStep() const { return _inPhysics; }
+
+    // Objects
+    GameObject* CreateObject(std::string name);
+    // Every live object in creation order (inactive ones included).
+    [[nodiscard]] std::vector<GameObject*> objects() const;
+    void Destroy(GameObject* object, float delaySeconds = 0);
+    void Destroy(Component* component, float delaySeconds = 0);
+    void DestroyImmediate(GameObject* object);
+    void DestroyImmediate(Component* component);
+    // Destroys every object (deactivation first, then destruction).
+    void ClearScene();
+
+    // Building copies and scenes: objects made between Begin and End run no lifecycle until End
+    // creates and activates the tree depth-first.
+    void BeginConstruction(GameObject* root);
+    void EndConstruction(GameObject* root);
+
+    // Routines
+    RoutineHandle StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines(Component* owner);
+    [[nodiscard]] size_t routineCount() const;
+
+    // Modules run in the order they were added.
+    void AddModule(EngineModule* module);
+    void RemoveModule(EngineModule* module);
+
+    // Lifecycle plumbing used by GameObject, Component and Transform.
+    void Refresh(Component* c);
+    void RefreshTree(GameObject* root);
+    void Attached(GameObject* owner, Component* c);
+
+    // The routine state of the routine running right now (for waits).
+    RoutineState* runningRoutine() const { return _runningRoutine; }
+
+private:
+    friend class GameObject;
+    void CreateComponent(Component* c);
+    void ActivateComponent(Component* c);
+    void DeactivateComponent(Component* c);
+    void RunStarts();
+    template <int Hook>
+    void RunHook();
+    void RunRoutines();
+    void ResumeRoutine(RoutineState& r);
+    void EndOfFrame();
+    void KillTree(GameObject* root);
+    void KillComponent(Component* c);
+    void Unhook(Component* c);
+    void SetActiveInHierarchy(GameObject* root, bool active);
+    void SetTreeConstructing(GameObject* root, bool value);
+
+    // Time
+    double _time = 0;
+    double _unscaledTime = 0;
+    float _deltaTime = 0;
+    float _unscaledDeltaTime = 0;
+    float _fixedDt = 0.02f;
+    float _timeScale = 1;
+    double _accumulator = 0;
+    uint64_t _frame = 0;
+    bool _inPhysics = false;
+
+    // Objects in creation order; nulls are compacted at the end of the frame.
+    std::vector<std::unique_ptr<GameObject>> _objects;
+    size_t _nextCreationIndex = 0;
+    std::vector<std::unique_ptr<Object>> _graveyard;
+    struct DelayedDestroy {
+        ObjectId id;
+        double due;
+    };
+    std::vector<ObjectId> _destroyQueue;
+    std::vector<DelayedDestroy> _delayed;
+
+    std::vector<Component*> _hooks[3];
+    bool _hooksDirty = false;
+    std::vector<Ref<Component>> _pendingStarts;
+
+    std::vector<std::unique_ptr<RoutineState>> _routines;
+    RoutineState* _runningRoutine = nullptr;
+    uint64_t _nextRoutineId = 0;
+
+    std::vector<EngineModule*> _modules;
+};
+
+// The object's engine-wide helpers, as game code calls them.
+void Destroy(GameObject* object, float delaySeconds = 0);
+void Destroy(Component* component, float delaySeconds = 0);
+void DestroyImmediate(GameObject* object);
+void DestroyImmediate(Component* component);
+
+// The first component of type T on an active object, in creation order.
+template <typename T>
+T* FindObjectOfType() {
+    for (GameObject* o : Engine::Current().objects())
+        if (o->activeInHierarchy())
+            if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+}
+template <typename T>
+std::vector<T*> FindObjectsOfType() {
+    std::vector<T*> out;
+    for (GameObject* o : Engine::Current().objects())
+        if (o->activeInHierarchy())
+            for (T* t : o->GetComponents<T>()) out.push_back(t);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#include "engine/core/type_info.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+namespace engine {
+
+std::string DemangledName(const std::type_info& info) {
+    int status = 0;
+    char* raw = abi::__cxa_demangle(info.name(), nullptr, nullptr, &status);
+    std::string name = (status == 0 && raw) ? raw : info.name();
+    std::free(raw);
+    // Engine types read better without their namespace in logs and data.
+    if (name.rfind("engine::", 0) == 0) name = name.substr(8);
+    return name;
+}
+
+}  // namespace engine

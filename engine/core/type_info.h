@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+namespace engine {
+
+class Component;
+
+// The lifecycle hooks the engine keeps flat per-hook lists for.
+enum HookBits : uint32_t {
+    kHookFrame = 1u << 0,
+    kHookLateFrame = 1u << 1,
+    kHookPhysicsStep = 1u << 2,
+};
+
+// What the engine knows about one concrete component type. The data layer's registry fills in
+// the name, base and fields; the engine itself needs only the factory and the hook bits.
+struct TypeInfo {
+    std::string name;
+    const TypeInfo* base = nullptr;
+    // True for game logic (stripped from carried copies); false for engine components.
+    bool gameLogic = true;
+    // Hooks the type turned out not to override: learnt the first time the engine calls the
+    // empty default, so later components of the type never enter that hook's list.
+    uint32_t missingHooks = 0;
+    std::unique_ptr<Component> (*create)() = nullptr;
+    // Copies one component into a fresh one of the same type (used by template copies).
+    std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
+    // Registry data owned by the data layer (fields, entry points); opaque here.
+    void* reflection = nullptr;
+};
+
+std::string DemangledName(const std::type_info& info);
+
+template <typename T>
+std::unique_ptr<Component> CreateOf() {
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+        return std::make_unique<T>();
+    } else {
+        return nullptr;
+    }
+}
+
+template <typename T>
+std::unique_ptr<Component> CloneOf(const Component& src) {
+    if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>) {
+        return std::make_unique<T>(static_cast<const T&>(src));
+    } else {
+        return CreateOf<T>();
+    }
+}
+
+// The one TypeInfo of T, made on first use.
+template <typename T>
+TypeInfo& TypeOf() {
+    static TypeInfo info = [] {
+        TypeInfo t;
+        t.name = DemangledName(typeid(T));
+        t.create = &CreateOf<T>;
+        t.clone = &CloneOf<T>;
+        return t;
+    }();
+    return info;
+}
+
+}  // namespace engine

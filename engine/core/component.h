@@ -85,7 +85,9 @@ private:
     bool _startQueued = false;
     bool _destroyed = false;
     bool _removalPending = false;
-    uint32_t _routineCount = 0;
+    // Bumped whenever the component's routines must end; a routine started under an older epoch
+    // is dropped instead of resumed.
+    uint32_t _routineEpoch = 0;
     int32_t _hookIndex[3] = {-1, -1, -1};
 };
 

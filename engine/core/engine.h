@@ -11,9 +11,6 @@
 
 namespace engine {
 
-class Quat;
-struct Vec3;
-
 // Runs the frame: time, starts, physics steps, input, frame steps, routines, animation, late
 // steps, rendering and the end of the frame. Owns every object of the scene. One engine is
 // current at a time; the static services (Time, finds, Destroy) act on it.
@@ -80,6 +77,8 @@ public:
 
 private:
     friend class GameObject;
+    friend class Component;
+    friend class Transform;
     void CreateComponent(Component* c);
     void ActivateComponent(Component* c);
     void DeactivateComponent(Component* c);
@@ -87,13 +86,15 @@ private:
     template <int Hook>
     void RunHook();
     void RunRoutines();
-    void ResumeRoutine(RoutineState& r);
+    void FinishRoutine(RoutineState& r);
     void EndOfFrame();
-    void KillTree(GameObject* root);
-    void KillComponent(Component* c);
-    void Unhook(Component* c);
+    void DestroyNow(Object* target);
+    void Unhook(Component* c, int hook);
+    void UnhookAll(Component* c);
     void SetActiveInHierarchy(GameObject* root, bool active);
     void SetTreeConstructing(GameObject* root, bool value);
+    void Compact();
+    void MarkForDestroy(GameObject* root);
 
     // Time
     double _time = 0;
@@ -106,26 +107,34 @@ private:
     uint64_t _frame = 0;
     bool _inPhysics = false;
 
-    // Objects in creation order; nulls are compacted at the end of the frame.
+    // Objects in creation order; destroyed ones leave a null that the end of the frame removes,
+    // so raw pointers taken during a frame stay valid until then.
     std::vector<std::unique_ptr<GameObject>> _objects;
     size_t _nextCreationIndex = 0;
-    std::vector<std::unique_ptr<Object>> _graveyard;
+    bool _objectsDirty = false;
+    std::vector<std::unique_ptr<GameObject>> _deadObjects;
+    std::vector<ObjectId> _componentsToCompact;
     struct DelayedDestroy {
         ObjectId id;
         double due;
     };
     std::vector<ObjectId> _destroyQueue;
+    std::vector<ObjectId> _destroyBatch;
     std::vector<DelayedDestroy> _delayed;
 
     std::vector<Component*> _hooks[3];
     bool _hooksDirty = false;
     std::vector<Ref<Component>> _pendingStarts;
+    std::vector<Ref<Component>> _startBatch;
 
     std::vector<std::unique_ptr<RoutineState>> _routines;
     RoutineState* _runningRoutine = nullptr;
     uint64_t _nextRoutineId = 0;
+    bool _routinesDirty = false;
+    bool _inRoutinePass = false;
 
     std::vector<EngineModule*> _modules;
+    Engine* _previous = nullptr;
 };
 
 // The object's engine-wide helpers, as game code calls them.

@@ -42,6 +42,10 @@ public:
         Attach(std::move(c), TypeOf<T>());
         return p;
     }
+    // Removes a component at the end of the frame, or now.
+    void RemoveComponent(Component* component);
+    void RemoveComponentImmediate(Component* component);
+
     // Adds a component made elsewhere (the registry's factories).
     Component* AddComponent(std::unique_ptr<Component> component, const TypeInfo& type);
 
@@ -82,6 +86,7 @@ public:
 private:
     friend class Engine;
     friend class Transform;
+    friend class Component;
     explicit GameObject(std::string n);
     void Attach(std::unique_ptr<Component> c, const TypeInfo& type);
 

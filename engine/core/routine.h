@@ -16,6 +16,9 @@ struct RoutineState {
     uint64_t id = 0;
     ObjectId owner;
     Component* ownerPtr = nullptr;
+    uint32_t epoch = 0;
+    // The outermost coroutine (owned here) and the innermost one waiting right now.
+    std::coroutine_handle<> root;
     std::coroutine_handle<> current;
     WaitKind wait = WaitKind::None;
     uint64_t waitFrame = 0;

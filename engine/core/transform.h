@@ -77,6 +77,8 @@ public:
     bool hasChanged = true;
 
 private:
+    friend class Engine;
+    friend class GameObject;
     void Touch();
 
     Vec3 _localPosition;

@@ -8,6 +8,7 @@
 namespace engine {
 
 class Component;
+class CopyMap;
 
 // The lifecycle hooks the engine keeps flat per-hook lists for.
 enum HookBits : uint32_t {
@@ -29,6 +30,9 @@ struct TypeInfo {
     std::unique_ptr<Component> (*create)() = nullptr;
     // Copies one component into a fresh one of the same type (used by template copies).
     std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
+    // Points references inside a fresh copy at the copies of their targets (filled in by the
+    // data layer's registry, which knows the fields).
+    void (*remap)(Component& copy, const CopyMap& map) = nullptr;
     // Registry data owned by the data layer (fields, entry points); opaque here.
     void* reflection = nullptr;
 };

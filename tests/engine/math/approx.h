@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/math/quat.h"
+#include "engine/math/vec2.h"
+#include "engine/math/vec3.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+namespace engine {
+
+// Printers so failed checks show the values.
+inline std::ostream& operator<<(std::ostream& os, Vec2 v) { return os << "(" << v.x << ", " << v.y << ")"; }
+inline std::ostream& operator<<(std::ostream& os, Vec3 v) {
+    return os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+}
+inline std::ostream& operator<<(std::ostream& os, Quat q) {
+    return os << "(" << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ")";
+}
+
+}  // namespace engine
+
+namespace engine::test {
+
+inline constexpr float kTol = 1e-4f;
+
+inline ::testing::AssertionResult ApproxEqual(Vec2 a, Vec2 b, float tol = kTol) {
+    if (std::abs(a.x - b.x) <= tol && std::abs(a.y - b.y) <= tol) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << a << " != " << b << " (tolerance " << tol << ")";
+}
+
+inline ::testing::AssertionResult ApproxEqual(Vec3 a, Vec3 b, float tol = kTol) {
+    if (std::abs(a.x - b.x) <= tol && std::abs(a.y - b.y) <= tol && std::abs(a.z - b.z) <= tol) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << a << " != " << b << " (tolerance " << tol << ")";
+}
+
+// Same rotation: both map each axis to the same place. Stricter than Quat::operator==, and
+// independent of it, so the operator itself can be tested.
+inline ::testing::AssertionResult SameRotation(Quat a, Quat b, float tol = kTol) {
+    for (Vec3 axis : {Vec3::right(), Vec3::up(), Vec3::forward()}) {
+        const Vec3 ra = a * axis;
+        const Vec3 rb = b * axis;
+        if (!ApproxEqual(ra, rb, tol)) {
+            return ::testing::AssertionFailure() << a << " and " << b << " differ: axis " << axis << " goes to "
+                                                 << ra << " vs " << rb;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Angles equal modulo 360.
+inline ::testing::AssertionResult SameAngle(float a, float b, float tol = 1e-2f) {
+    float d = std::fmod(std::abs(a - b), 360.0f);
+    d = std::min(d, 360.0f - d);
+    if (d <= tol) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << a << " and " << b << " differ by " << d << " degrees";
+}
+
+}  // namespace engine::test

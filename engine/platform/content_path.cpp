@@ -1,0 +1,118 @@
+#include "engine/platform/content_path.h"
+
+#include "engine/core/error.h"
+
+#include <fmt/format.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+namespace engine {
+namespace {
+
+// For the message only: a NUL would cut the text short, so show it escaped.
+std::string Printable(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\0') {
+            out += "\\0";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+[[noreturn]] void Refuse(std::string_view logical, std::string_view why) {
+    throw Error(fmt::format("content path \"{}\" refused: {}", Printable(logical), why));
+}
+
+std::filesystem::path ExecutableDir() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    return exe.parent_path();
+}
+
+std::filesystem::path FromEnv(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') return {};
+    return value;
+}
+
+}  // namespace
+
+std::filesystem::path ContentPath::Check(std::string_view logical) {
+    if (logical.empty()) Refuse(logical, "it is empty");
+    if (logical.find('\0') != std::string_view::npos) Refuse(logical, "it contains a NUL character");
+    if (logical.find('\\') != std::string_view::npos) Refuse(logical, "it contains a backslash");
+    if (logical.front() == '/') Refuse(logical, "it is absolute");
+
+    std::filesystem::path relative;
+    std::size_t start = 0;
+    while (start <= logical.size()) {
+        std::size_t end = logical.find('/', start);
+        if (end == std::string_view::npos) end = logical.size();
+        std::string_view piece = logical.substr(start, end - start);
+        if (piece.empty()) Refuse(logical, "it has an empty piece");
+        if (piece == "..") Refuse(logical, "it leaves its folder with \"..\"");
+        if (piece != ".") relative /= std::filesystem::path(piece);
+        start = end + 1;
+    }
+    if (relative.empty()) Refuse(logical, "it names no file");
+    return relative;
+}
+
+std::optional<std::filesystem::path> ContentPath::Find(std::string_view logical,
+                                                       std::span<const std::filesystem::path> roots,
+                                                       std::span<const std::string_view> extensions) {
+    const std::string relative = Check(logical).native();
+    std::string name;
+    for (const std::filesystem::path& root : roots) {
+        for (std::string_view extension : extensions) {
+            name.assign(relative).append(extension);
+            std::filesystem::path candidate = root / name;
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+std::span<const std::string_view> ContentPath::KnownExtensions() {
+    static constexpr std::array<std::string_view, 7> kExtensions = {".json", ".xml", ".wav", ".png",
+                                                                    ".ttf",  ".txt", ""};
+    return kExtensions;
+}
+
+std::vector<std::filesystem::path> ContentPath::DefaultRoots() {
+    std::vector<std::filesystem::path> candidates;
+    std::filesystem::path source = FromEnv("CROSSWIRE_CONTENT");
+#ifdef CROSSWIRE_SOURCE_CONTENT_DIR
+    if (source.empty()) source = CROSSWIRE_SOURCE_CONTENT_DIR;
+#endif
+    candidates.push_back(source);
+    std::filesystem::path build = FromEnv("CROSSWIRE_BUILD_CONTENT");
+#ifdef CROSSWIRE_BUILD_CONTENT_DIR
+    if (build.empty()) build = CROSSWIRE_BUILD_CONTENT_DIR;
+#endif
+    candidates.push_back(build);
+    const std::filesystem::path exeDir = ExecutableDir();
+    if (!exeDir.empty()) candidates.push_back(exeDir / "content");
+
+    std::vector<std::filesystem::path> roots;
+    for (std::filesystem::path& candidate : candidates) {
+        std::error_code ec;
+        if (candidate.empty() || !std::filesystem::is_directory(candidate, ec)) continue;
+        if (std::find(roots.begin(), roots.end(), candidate) != roots.end()) continue;
+        roots.push_back(std::move(candidate));
+    }
+    return roots;
+}
+
+}  // namespace engine

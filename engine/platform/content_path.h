@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Logical content paths ("Settings", "Languages/ru") and where they live on disk. A logical path
+// is relative, '/'-separated and confined to the content roots: it can never name a file
+// outside them, whatever a data file or a stored setting contains.
+class ContentPath {
+public:
+    // Returns the path relative to a content root, or throws engine::Error saying what is wrong:
+    // empty, absolute, a ".." piece, an empty piece ("a//b", "a/"), a backslash or a NUL.
+    // "." pieces ("./Settings") are harmless and dropped.
+    static std::filesystem::path Check(std::string_view logical);
+
+    // The first regular file named `logical` plus one of `extensions`, trying every extension
+    // in one root before going on to the next root; nullopt when there is none. Throws like Check.
+    [[nodiscard]] static std::optional<std::filesystem::path> Find(
+        std::string_view logical, std::span<const std::filesystem::path> roots,
+        std::span<const std::string_view> extensions = KnownExtensions());
+
+    // The extensions assets are shipped with, in the order Find tries them; "" is the bare name.
+    [[nodiscard]] static std::span<const std::string_view> KnownExtensions();
+
+    // The source content folder (CROSSWIRE_CONTENT, else the checkout's content/), then the
+    // build's generated content (CROSSWIRE_BUILD_CONTENT, else the build tree's content/), then
+    // content/ beside the executable. Folders that do not exist are left out.
+    [[nodiscard]] static std::vector<std::filesystem::path> DefaultRoots();
+};
+
+}  // namespace engine

@@ -1,0 +1,313 @@
+#include "engine/platform/preference_store.h"
+
+#include "engine/core/error.h"
+#include "engine/core/log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+// File format: prefs.json is one JSON object mapping each key to a one-member object that names
+// the value's type, so an int stays an int and a float a float across runs:
+//
+//   { "tutorial": {"int": 1}, "volume": {"float": 0.5}, "language": {"string": "Russian"} }
+//
+// A float is written as the JSON number of the same value (shortest form, exact on reading
+// back), or as "inf", "-inf" or "nan", which JSON has no numbers for. Any other shape makes the
+// whole file damaged: a half-understood file is not trusted key by key.
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr std::string_view kTempSuffix = ".tmp";
+
+std::optional<float> FloatFromJson(const json& value) {
+    if (value.is_number()) {
+        const double d = value.get<double>();
+        const auto f = static_cast<float>(d);
+        if (std::isfinite(d) && !std::isfinite(f)) return std::nullopt;  // not a float we wrote
+        return f;
+    }
+    if (value.is_string()) {
+        const auto& s = value.get_ref<const std::string&>();
+        if (s == "inf") return std::numeric_limits<float>::infinity();
+        if (s == "-inf") return -std::numeric_limits<float>::infinity();
+        if (s == "nan") return std::numeric_limits<float>::quiet_NaN();
+    }
+    return std::nullopt;
+}
+
+json FloatToJson(float f) {
+    if (std::isnan(f)) return "nan";
+    if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
+    return static_cast<double>(f);
+}
+
+std::optional<int> IntFromJson(const json& value) {
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+        return static_cast<int>(u);
+    }
+    if (value.is_number_integer()) {
+        const auto i = value.get<std::int64_t>();
+        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return std::nullopt;
+        return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+// Writes all of `data` to a new file and syncs it; false with errno set on failure.
+bool WriteSynced(const fs::path& file, std::string_view data) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const char* p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int saved = errno;
+            ::close(fd);
+            errno = saved;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return false;
+    }
+    return ::close(fd) == 0;
+}
+
+// Makes the rename itself durable. Best effort: a few filesystems cannot sync a folder, and the
+// new file is complete either way.
+void SyncFolder(const fs::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+// Picks prefs.json.bad-<unix time>, with a counter when a file of that second is already there.
+fs::path AsideName(const fs::path& file) {
+    const std::string base = file.native() + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    fs::path aside = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = base + "-" + std::to_string(n);
+    return aside;
+}
+
+}  // namespace
+
+PreferenceStore& PreferenceStore::Main() {
+    static PreferenceStore store;
+    return store;
+}
+
+fs::path PreferenceStore::DefaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return fs::path(xdg) / "crosswire";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return fs::path(home) / ".local" / "share" / "crosswire";
+    return {};
+}
+
+void PreferenceStore::Open(const fs::path& dir) {
+    if (dir.empty()) throw Error("preference store: no data folder (set HOME or XDG_DATA_HOME, or pass one)");
+    if (isOpen() && _dirty) Flush();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir, ec)) {
+        throw Error("preference store: cannot use data folder " + dir.string() + ": " +
+                    (ec ? ec.message() : std::string("not a folder")));
+    }
+    _dir = dir;
+    _values.clear();
+    _dirty = false;
+    _flushFailureReported = false;
+    Load();
+}
+
+void PreferenceStore::Load() {
+    const fs::path file = _dir / kFileName;
+    std::error_code ec;
+    // A temporary file is only ever a flush that did not finish; the real file is still whole.
+    fs::remove(fs::path(file.native() + std::string(kTempSuffix)), ec);
+
+    if (!fs::exists(fs::symlink_status(file, ec))) return;
+
+    std::string reason;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
+        reason = "it cannot be read";
+    } else {
+        const json doc = json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+        if (doc.is_discarded()) {
+            reason = "it is not JSON";
+        } else if (!doc.is_object()) {
+            reason = "it is not a JSON object";
+        } else {
+            for (const auto& [key, entry] : doc.items()) {
+                if (!entry.is_object() || entry.size() != 1) {
+                    reason = "key \"" + key + "\" has no typed value";
+                    break;
+                }
+                const auto member = entry.begin();
+                const std::string& type = member.key();
+                const json& value = member.value();
+                if (type == "int") {
+                    if (auto i = IntFromJson(value)) {
+                        _values.emplace(key, *i);
+                        continue;
+                    }
+                } else if (type == "float") {
+                    if (auto f = FloatFromJson(value)) {
+                        _values.emplace(key, *f);
+                        continue;
+                    }
+                } else if (type == "string" && value.is_string()) {
+                    _values.emplace(key, value.get<std::string>());
+                    continue;
+                }
+                reason = "key \"" + key + "\" has a bad \"" + type + "\" value";
+                break;
+            }
+        }
+    }
+    if (reason.empty()) return;
+
+    _values.clear();
+    const fs::path aside = AsideName(file);
+    fs::rename(file, aside, ec);
+    if (ec) {
+        Log::Error("Preference file {} is damaged ({}) and could not be moved aside ({}); starting with defaults",
+                   file.string(), reason, ec.message());
+    } else {
+        Log::Error("Preference file {} is damaged ({}); kept it as {} and starting with defaults",
+                   file.string(), reason, aside.string());
+    }
+}
+
+int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    auto it = _values.find(key);
+    if (it == _values.end()) return defaultValue;
+    const int* value = std::get_if<int>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    auto it = _values.find(key);
+    if (it == _values.end()) return defaultValue;
+    const float* value = std::get_if<float>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    auto it = _values.find(key);
+    if (it != _values.end()) {
+        if (const std::string* value = std::get_if<std::string>(&it->second)) return *value;
+    }
+    return std::string(defaultValue);
+}
+
+void PreferenceStore::SetInt(std::string_view key, int value) { Set(key, value); }
+
+void PreferenceStore::SetFloat(std::string_view key, float value) { Set(key, value); }
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+
+void PreferenceStore::Set(std::string_view key, Value value) {
+    auto it = _values.find(key);
+    if (it == _values.end()) {
+        _values.emplace(std::string(key), std::move(value));
+        _dirty = true;
+        return;
+    }
+    // Bits, not ==, for floats: -0 differs from 0, and a NaN written again is no change.
+    const bool same = it->second.index() == value.index() &&
+                      (std::holds_alternative<float>(value)
+                           ? std::bit_cast<std::uint32_t>(std::get<float>(value)) ==
+                                 std::bit_cast<std::uint32_t>(std::get<float>(it->second))
+                           : it->second == value);
+    if (same) return;
+    it->second = std::move(value);
+    _dirty = true;
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+    auto it = _values.find(key);
+    if (it == _values.end()) return;
+    _values.erase(it);
+    _dirty = true;
+}
+
+void PreferenceStore::DeleteAll() {
+    if (_values.empty()) return;
+    _values.clear();
+    _dirty = true;
+}
+
+bool PreferenceStore::Flush() {
+    if (!_dirty || !isOpen()) return true;
+
+    json doc = json::object();
+    for (const auto& [key, value] : _values) {
+        if (const int* i = std::get_if<int>(&value)) {
+            doc[key] = {{"int", *i}};
+        } else if (const float* f = std::get_if<float>(&value)) {
+            doc[key] = {{"float", FloatToJson(*f)}};
+        } else {
+            doc[key] = {{"string", std::get<std::string>(value)}};
+        }
+    }
+    // Text that is not UTF-8 cannot be JSON: such bytes are written as U+FFFD rather than
+    // losing the whole file.
+    const std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+
+    const fs::path file = _dir / kFileName;
+    const fs::path temp = file.native() + std::string(kTempSuffix);
+    std::string failure;
+    if (!WriteSynced(temp, text)) {
+        failure = std::string("writing ") + temp.string() + ": " + std::strerror(errno);
+    } else if (::rename(temp.c_str(), file.c_str()) != 0) {
+        failure = std::string("replacing ") + file.string() + ": " + std::strerror(errno);
+    }
+    if (!failure.empty()) {
+        std::error_code ec;
+        fs::remove(temp, ec);
+        if (!_flushFailureReported) Log::Error("Preferences not saved: {}", failure);
+        _flushFailureReported = true;
+        return false;
+    }
+    SyncFolder(_dir);
+    _dirty = false;
+    _flushFailureReported = false;
+    return true;
+}
+
+}  // namespace engine

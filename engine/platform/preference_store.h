@@ -1,0 +1,74 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+// Int, float and string values by key, kept in `prefs.json` in the data folder.
+//
+// Writes change memory only and mark the store dirty; Flush() (the engine calls it at the end of
+// every frame and at exit) puts them on disk so that a crash or power loss at any moment leaves
+// either the previous file or the new one, never a torn one. Reads never touch the disk.
+// Not thread-safe: the game uses it from the main thread only.
+class PreferenceStore {
+public:
+    PreferenceStore() = default;
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    // The store the game uses; the engine opens it at start-up, before the first scene.
+    static PreferenceStore& Main();
+
+    // $XDG_DATA_HOME/crosswire, else $HOME/.local/share/crosswire (relative values are ignored,
+    // as the XDG rules ask); empty when neither variable is usable.
+    [[nodiscard]] static std::filesystem::path DefaultDataDir();
+
+    // Loads the store of `dir`, creating the folder if needed. Unflushed writes of a folder
+    // opened before are flushed there first. A damaged file is moved aside as
+    // prefs.json.bad-<unix time>, reported once as an error, and the store starts empty.
+    // Throws engine::Error when the folder cannot be created.
+    void Open(const std::filesystem::path& dir);
+
+    [[nodiscard]] bool isOpen() const { return !_dir.empty(); }
+    [[nodiscard]] const std::filesystem::path& dataDir() const { return _dir; }
+    // True while there are writes that Flush has not yet put on disk.
+    [[nodiscard]] bool isDirty() const { return _dirty; }
+
+    // A key that is missing, or stored with another type, reads as `defaultValue`.
+    [[nodiscard]] int GetInt(std::string_view key, int defaultValue = 0) const;
+    [[nodiscard]] float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    [[nodiscard]] std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+    // A write replaces the key's value and type. Writing the value a key already has changes
+    // nothing and leaves the store clean.
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    [[nodiscard]] bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Writes the store if it is dirty (and open). Returns false, keeps the store dirty and logs
+    // an error (once until a flush succeeds again) when the file cannot be written.
+    bool Flush();
+
+    static constexpr std::string_view kFileName = "prefs.json";
+
+private:
+    using Value = std::variant<int, float, std::string>;
+
+    void Load();
+    void Set(std::string_view key, Value value);
+
+    std::filesystem::path _dir;
+    std::map<std::string, Value, std::less<>> _values;
+    bool _dirty = false;
+    bool _flushFailureReported = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#include "engine/platform/content_path.h"
+
+#include "engine/core/error.h"
+#include "tests/engine/platform/platform_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ContentPathTest, RefusesPathsThatCouldLeaveTheContentRoot) {
+    const std::string refused[] = {
+        "",           "../x",          "a/../../b", "..",   "a/..",
+        "/etc/passwd", "a\\b",         "..\\x",     "a//b", "a/",
+        std::string("a\0b", 3), std::string("Settings\0.json", 14), ".", "./",
+    };
+    for (const std::string& logical : refused) {
+        EXPECT_THROW((void)ContentPath::Check(logical), Error) << logical;
+    }
+}
+
+TEST(ContentPathTest, AcceptsRelativePathsAndDropsDotPieces) {
+    EXPECT_EQ(ContentPath::Check("Settings"), fs::path("Settings"));
+    EXPECT_EQ(ContentPath::Check("Languages/ru"), fs::path("Languages/ru"));
+    EXPECT_EQ(ContentPath::Check("./Languages/./ru"), fs::path("Languages/ru"));
+    // A name that merely starts with dots is an ordinary name.
+    EXPECT_EQ(ContentPath::Check("..hidden/x"), fs::path("..hidden/x"));
+}
+
+TEST(ContentPathTest, MessageSaysWhatIsWrong) {
+    try {
+        (void)ContentPath::Check("a/../../b");
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("a/../../b"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(".."), std::string::npos) << e.what();
+    }
+}
+
+class ContentRootsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(source_ = temp_.path() / "source");
+        fs::create_directories(build_ = temp_.path() / "build");
+    }
+
+    static void Write(const fs::path& file) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "x";
+    }
+
+    test::TempDir temp_;
+    fs::path source_, build_;
+};
+
+TEST_F(ContentRootsTest, FindsTheFirstExistingFileOverRootsAndExtensions) {
+    Write(source_ / "Languages/ru.xml");
+    Write(build_ / "AudioSourceEffect.wav");
+    Write(build_ / "Settings.json");
+    Write(source_ / "Settings.xml");  // the source root wins over the build root
+    fs::create_directories(source_ / "Levels.json");  // a folder is never an asset
+
+    const fs::path roots[] = {source_, build_};
+    EXPECT_EQ(ContentPath::Find("Languages/ru", roots), source_ / "Languages/ru.xml");
+    EXPECT_EQ(ContentPath::Find("./Languages/ru", roots), source_ / "Languages/ru.xml");
+    EXPECT_EQ(ContentPath::Find("AudioSourceEffect", roots), build_ / "AudioSourceEffect.wav");
+    EXPECT_EQ(ContentPath::Find("Settings", roots), source_ / "Settings.xml");
+    EXPECT_EQ(ContentPath::Find("Languages/ru.xml", roots), source_ / "Languages/ru.xml");
+    EXPECT_EQ(ContentPath::Find("Languages/en", roots), std::nullopt);
+    EXPECT_EQ(ContentPath::Find("Levels", roots), std::nullopt);
+    EXPECT_THROW((void)ContentPath::Find("../source/Settings", roots), Error);
+}
+
+TEST_F(ContentRootsTest, DefaultRootsComeFromTheEnvironment) {
+    test::ScopedEnv source("CROSSWIRE_CONTENT", source_.string());
+    {
+        test::ScopedEnv build("CROSSWIRE_BUILD_CONTENT", build_.string());
+        const auto roots = ContentPath::DefaultRoots();
+        ASSERT_GE(roots.size(), 2u);
+        EXPECT_EQ(roots[0], source_);
+        EXPECT_EQ(roots[1], build_);
+    }
+    const fs::path missing = temp_.path() / "missing";
+    test::ScopedEnv build("CROSSWIRE_BUILD_CONTENT", missing.string());
+    const auto roots = ContentPath::DefaultRoots();
+    ASSERT_GE(roots.size(), 1u);
+    EXPECT_EQ(roots[0], source_);
+    for (const fs::path& root : roots) EXPECT_NE(root, missing);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,351 @@
+#include "engine/platform/preference_store.h"
+
+#include "engine/core/error.h"
+#include "tests/engine/platform/platform_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PreferenceStoreTest : public ::testing::Test {
+protected:
+    fs::path File() const { return temp_.path() / "prefs.json"; }
+
+    // Everything in the data folder except the preference file itself.
+    std::vector<fs::path> OtherFiles() const {
+        std::vector<fs::path> out;
+        for (const auto& entry : fs::directory_iterator(temp_.path())) {
+            if (entry.path() != File()) out.push_back(entry.path());
+        }
+        return out;
+    }
+
+    test::TempDir temp_;
+};
+
+TEST_F(PreferenceStoreTest, ValuesSurviveARestartWithTheirTypes) {
+    using Value = std::variant<int, float, std::string>;
+    const std::pair<std::string, Value> cases[] = {
+        {"tutorial", 1},
+        {"min", std::numeric_limits<int>::min()},
+        {"max", std::numeric_limits<int>::max()},
+        {"volume", 0.1f},
+        {"third", 1.0f / 3.0f},
+        {"tiny", std::numeric_limits<float>::denorm_min()},
+        {"huge", std::numeric_limits<float>::max()},
+        {"negativeZero", -0.0f},
+        {"inf", std::numeric_limits<float>::infinity()},
+        {"minusInf", -std::numeric_limits<float>::infinity()},
+        {"wholeFloat", 2.0f},
+        {"language", std::string("Russian")},
+        {"empty", std::string()},
+        {"quoted", std::string("say \"hi\"\n\t\\ {0}")},
+        {"unicode", std::string("Türkçe русский")},
+        {"", std::string("empty key")},
+        {"key with spaces/and.dots", 7},
+    };
+    {
+        PreferenceStore store;
+        store.Open(temp_.path());
+        for (const auto& [key, value] : cases) {
+            std::visit([&, &key = key](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, int>) store.SetInt(key, v);
+                if constexpr (std::is_same_v<T, float>) store.SetFloat(key, v);
+                if constexpr (std::is_same_v<T, std::string>) store.SetString(key, v);
+            }, value);
+        }
+        store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        ASSERT_TRUE(store.Flush());
+    }
+    PreferenceStore reopened;
+    test::LogCapture log;
+    reopened.Open(temp_.path());
+    EXPECT_TRUE(log.Errors().empty());
+    for (const auto& [key, value] : cases) {
+        EXPECT_TRUE(reopened.HasKey(key)) << key;
+        if (const int* i = std::get_if<int>(&value)) {
+            EXPECT_EQ(reopened.GetInt(key, -5), *i) << key;
+        }
+        if (const float* f = std::get_if<float>(&value)) {
+            // Bit for bit: the sign of zero counts too.
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(reopened.GetFloat(key, -5.0f)), std::bit_cast<std::uint32_t>(*f))
+                << key;
+        }
+        if (const auto* s = std::get_if<std::string>(&value)) {
+            EXPECT_EQ(reopened.GetString(key, "-"), *s) << key;
+        }
+    }
+    EXPECT_TRUE(std::isnan(reopened.GetFloat("nan", 1.0f)));
+    EXPECT_FALSE(reopened.isDirty());
+}
+
+TEST_F(PreferenceStoreTest, AKeyStoredWithAnotherTypeReadsAsTheDefault) {
+    PreferenceStore store;
+    store.Open(temp_.path());
+    store.SetInt("count", 3);
+    store.SetFloat("volume", 0.5f);
+    store.SetString("name", "7");
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(store.GetFloat("count", 2.5f), 2.5f);
+        EXPECT_EQ(store.GetString("count", "d"), "d");
+        EXPECT_EQ(store.GetInt("volume", 9), 9);
+        EXPECT_EQ(store.GetString("volume", "d"), "d");
+        EXPECT_EQ(store.GetInt("name", 9), 9);
+        EXPECT_EQ(store.GetFloat("name", 2.5f), 2.5f);
+        EXPECT_EQ(store.GetInt("missing", 9), 9);
+        // The same holds after the types went through the file.
+        ASSERT_TRUE(store.Flush());
+        store.Open(temp_.path());
+    }
+    store.SetFloat("count", 1.5f);  // a write replaces the type
+    EXPECT_EQ(store.GetFloat("count", 0.0f), 1.5f);
+    EXPECT_EQ(store.GetInt("count", -1), -1);
+}
+
+TEST_F(PreferenceStoreTest, OnlyFlushedWritesReachTheDisk) {
+    PreferenceStore store;
+    store.Open(temp_.path());
+    EXPECT_FALSE(store.isDirty());
+    store.SetInt("a", 1);
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_FALSE(fs::exists(File()));
+    ASSERT_TRUE(store.Flush());
+    EXPECT_FALSE(store.isDirty());
+
+    store.SetInt("b", 2);  // not flushed
+    PreferenceStore other;
+    other.Open(temp_.path());
+    EXPECT_EQ(other.GetInt("a", 0), 1);
+    EXPECT_FALSE(other.HasKey("b"));
+    EXPECT_TRUE(OtherFiles().empty());  // no temporary file left behind
+}
+
+TEST_F(PreferenceStoreTest, UnchangedStoreIsNotWrittenAgain) {
+    PreferenceStore store;
+    store.Open(temp_.path());
+    store.SetInt("a", 1);
+    store.SetFloat("f", -0.0f);
+    ASSERT_TRUE(store.Flush());
+    fs::remove(File());
+
+    store.SetInt("a", 1);
+    store.SetFloat("f", -0.0f);
+    store.DeleteKey("missing");
+    EXPECT_FALSE(store.isDirty());
+    EXPECT_TRUE(store.Flush());
+    EXPECT_FALSE(fs::exists(File()));
+
+    store.SetFloat("f", 0.0f);  // another value, though == says equal
+    EXPECT_TRUE(store.isDirty());
+}
+
+TEST_F(PreferenceStoreTest, DeletesArePersisted) {
+    PreferenceStore store;
+    store.Open(temp_.path());
+    store.SetInt("keep", 1);
+    store.SetInt("drop", 2);
+    ASSERT_TRUE(store.Flush());
+    store.DeleteKey("drop");
+    EXPECT_FALSE(store.HasKey("drop"));
+    ASSERT_TRUE(store.Flush());
+    store.Open(temp_.path());
+    EXPECT_TRUE(store.HasKey("keep"));
+    EXPECT_FALSE(store.HasKey("drop"));
+
+    store.DeleteAll();
+    EXPECT_FALSE(store.HasKey("keep"));
+    ASSERT_TRUE(store.Flush());
+    store.Open(temp_.path());
+    EXPECT_FALSE(store.HasKey("keep"));
+}
+
+TEST_F(PreferenceStoreTest, DamagedFileIsKeptAsideReportedOnceAndTheStoreStartsEmpty) {
+    const char* damaged[] = {
+        "{\"a\": {\"int\": 1}",                 // cut short
+        "",                                     // empty
+        "[1, 2]",                               // not an object
+        "{\"a\": 1}",                           // value without its type
+        "{\"a\": {\"int\": 1.5}}",              // wrong number kind
+        "{\"a\": {\"int\": 99999999999}}",      // outside int
+        "{\"a\": {\"float\": 1e300}}",          // outside float
+        "{\"a\": {\"string\": 5}}",             // wrong JSON type
+        "{\"a\": {\"bool\": true}}",            // unknown type
+        "{\"a\": {\"int\": 1, \"float\": 2}}",  // two types
+        "{\"good\": {\"int\": 1}, \"a\": {}}",  // one bad entry spoils the file
+        "\xff\xfe{}",                           // not text
+    };
+    for (const char* content : damaged) {
+        SCOPED_TRACE(content);
+        test::WriteFile(File(), content);
+        test::LogCapture log;
+        PreferenceStore store;
+        store.Open(temp_.path());
+        EXPECT_FALSE(store.HasKey("a"));
+        EXPECT_FALSE(store.HasKey("good"));
+        EXPECT_FALSE(fs::exists(File()));
+
+        const std::vector<fs::path> aside = OtherFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(aside[0].filename().string().rfind("prefs.json.bad-", 0), 0u) << aside[0];
+        EXPECT_EQ(test::ReadFile(aside[0]), content);
+        const auto errors = log.Errors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(File().string()), std::string::npos) << errors[0];
+
+        // The store works from defaults, and the next start is quiet.
+        store.SetInt("a", 2);
+        ASSERT_TRUE(store.Flush());
+        PreferenceStore next;
+        next.Open(temp_.path());
+        EXPECT_EQ(next.GetInt("a", 0), 2);
+        EXPECT_EQ(log.Errors().size(), 1u);
+
+        for (const fs::path& p : aside) fs::remove(p);
+        fs::remove(File());
+    }
+}
+
+TEST_F(PreferenceStoreTest, TwoDamagedFilesInOneSecondAreBothKept) {
+    test::LogCapture log;
+    for (const char* content : {"first", "second"}) {
+        test::WriteFile(File(), content);
+        PreferenceStore store;
+        store.Open(temp_.path());
+    }
+    std::vector<std::string> kept;
+    for (const fs::path& p : OtherFiles()) kept.push_back(test::ReadFile(p));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(PreferenceStoreTest, LeftoverTemporaryFileIsIgnoredAndRemoved) {
+    {
+        PreferenceStore store;
+        store.Open(temp_.path());
+        store.SetString("language", "Turkish");
+        ASSERT_TRUE(store.Flush());
+    }
+    test::WriteFile(temp_.path() / "prefs.json.tmp", "{\"language\": {\"str");  // a flush cut short
+    test::LogCapture log;
+    PreferenceStore store;
+    store.Open(temp_.path());
+    EXPECT_EQ(store.GetString("language", ""), "Turkish");
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_TRUE(OtherFiles().empty());
+}
+
+TEST_F(PreferenceStoreTest, FailedFlushKeepsTheWritesAndReportsOnce) {
+    PreferenceStore store;
+    store.Open(temp_.path());
+    store.SetInt("a", 1);
+    // A folder where the temporary file goes makes the write fail, even for root.
+    fs::create_directories(temp_.path() / "prefs.json.tmp" / "blocker");
+    test::LogCapture log;
+    EXPECT_FALSE(store.Flush());
+    EXPECT_FALSE(store.Flush());
+    EXPECT_TRUE(store.isDirty());
+    EXPECT_EQ(log.Errors().size(), 1u);
+    EXPECT_FALSE(fs::exists(File()));
+
+    fs::remove_all(temp_.path() / "prefs.json.tmp");
+    EXPECT_TRUE(store.Flush());
+    EXPECT_FALSE(store.isDirty());
+    PreferenceStore other;
+    other.Open(temp_.path());
+    EXPECT_EQ(other.GetInt("a", 0), 1);
+}
+
+TEST_F(PreferenceStoreTest, FlushedValueSurvivesTheProcessBeingKilled) {
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // Never return into the test framework from here.
+        try {
+            PreferenceStore store;
+            store.Open(temp_.path());
+            store.SetInt("flushed", 42);
+            store.SetFloat("volume", 0.3f);
+            if (!store.Flush()) ::_exit(3);
+            store.SetInt("unflushed", 1);
+            std::raise(SIGKILL);
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+
+    test::LogCapture log;
+    PreferenceStore store;
+    store.Open(temp_.path());
+    EXPECT_EQ(store.GetInt("flushed", 0), 42);
+    EXPECT_EQ(store.GetFloat("volume", 0.0f), 0.3f);
+    EXPECT_FALSE(store.HasKey("unflushed"));
+    EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(PreferenceStoreTest, OpeningAnotherFolderFlushesTheFirstOne) {
+    PreferenceStore store;
+    store.Open(temp_.path() / "one");
+    store.SetInt("a", 1);
+    store.Open(temp_.path() / "two");
+    EXPECT_FALSE(store.HasKey("a"));
+    store.Open(temp_.path() / "one");
+    EXPECT_EQ(store.GetInt("a", 0), 1);
+}
+
+TEST_F(PreferenceStoreTest, OpenCreatesTheFolderOrThrows) {
+    PreferenceStore store;
+    store.Open(temp_.path() / "deep" / "er");
+    EXPECT_TRUE(fs::is_directory(temp_.path() / "deep" / "er"));
+    EXPECT_EQ(store.dataDir(), temp_.path() / "deep" / "er");
+
+    test::WriteFile(temp_.path() / "plain", "x");
+    PreferenceStore blocked;
+    EXPECT_THROW(blocked.Open(temp_.path() / "plain"), Error);
+    EXPECT_THROW(blocked.Open(temp_.path() / "plain" / "sub"), Error);
+    EXPECT_THROW(blocked.Open(fs::path()), Error);
+}
+
+TEST(PreferenceStoreDefaultDirTest, FollowsXdgDataHomeThenHome) {
+    struct Case {
+        std::optional<std::string> xdg;
+        std::optional<std::string> home;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"/data", "/home/u", "/data/crosswire"},
+        {std::nullopt, "/home/u", "/home/u/.local/share/crosswire"},
+        {"", "/home/u", "/home/u/.local/share/crosswire"},
+        {"relative/dir", "/home/u", "/home/u/.local/share/crosswire"},
+        {std::nullopt, std::nullopt, fs::path()},
+    };
+    for (const Case& c : cases) {
+        test::ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        test::ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(PreferenceStore::DefaultDataDir(), c.expected) << c.xdg.value_or("(unset)");
+    }
+}
+
+}  // namespace
+}  // namespace engine

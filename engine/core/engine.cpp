@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 
+#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 
@@ -13,20 +14,6 @@ namespace {
 Engine* g_current = nullptr;
 
 const char* const kHookNames[3] = {"OnFrame", "OnLateFrame", "OnPhysicsStep"};
-
-// Runs one call into component code; whatever escapes is logged and the frame goes on.
-template <typename F>
-void Guarded(const Component* c, const char* hook, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error("{}.{} on '{}' threw: {}", c->type().name, hook, c->gameObject() ? c->name() : "?",
-                   e.what());
-    } catch (...) {
-        Log::Error("{}.{} on '{}' threw a non-standard exception", c->type().name, hook,
-                   c->gameObject() ? c->name() : "?");
-    }
-}
 
 // Pre-order list of the subtree (parents before children).
 void CollectTree(GameObject* root, std::vector<GameObject*>& out) {
@@ -142,7 +129,7 @@ void Engine::RunStarts() {
             // An inactive component waits for its next activation to queue its start again.
             if (!c->_active || c->_started || c->_destroyed) continue;
             c->_started = true;
-            Guarded(c, "OnStart", [c] { c->OnStart(); });
+            CallGuarded(c, "OnStart", [c] { c->OnStart(); });
         }
         _startBatch.clear();
     }
@@ -159,7 +146,7 @@ void Engine::RunHook() {
             // An object marked for destruction gets no further physics callbacks.
             if (c->_owner->_destroyPending || c->_removalPending) continue;
         }
-        Guarded(c, kHookNames[Hook], [c] {
+        CallGuarded(c, kHookNames[Hook], [c] {
             if constexpr (Hook == 0) c->OnFrame();
             else if constexpr (Hook == 1) c->OnLateFrame();
             else c->OnPhysicsStep();
@@ -208,7 +195,7 @@ void Engine::CreateComponent(Component* c) {
         c->_hookIndex[k] = static_cast<int32_t>(_hooks[k].size());
         _hooks[k].push_back(c);
     }
-    Guarded(c, "OnCreate", [c] { c->OnCreate(); });
+    CallGuarded(c, "OnCreate", [c] { c->OnCreate(); });
 }
 
 void Engine::ActivateComponent(Component* c) {
@@ -217,12 +204,12 @@ void Engine::ActivateComponent(Component* c) {
         c->_startQueued = true;
         _pendingStarts.emplace_back(c);
     }
-    Guarded(c, "OnActivate", [c] { c->OnActivate(); });
+    CallGuarded(c, "OnActivate", [c] { c->OnActivate(); });
 }
 
 void Engine::DeactivateComponent(Component* c) {
     c->_active = false;
-    Guarded(c, "OnDeactivate", [c] { c->OnDeactivate(); });
+    CallGuarded(c, "OnDeactivate", [c] { c->OnDeactivate(); });
 }
 
 void Engine::Unhook(Component* c, int hook) {
@@ -325,7 +312,7 @@ void Engine::MarkForDestroy(GameObject* root) {
         for (size_t i = 0; i < o->_components.size(); ++i) {
             Component* c = o->_components[i].get();
             if (c->_destroyed) continue;
-            Guarded(c, "OnMarkedForDestroy", [c] { c->OnMarkedForDestroy(); });
+            CallGuarded(c, "OnMarkedForDestroy", [c] { c->OnMarkedForDestroy(); });
         }
     }
 }
@@ -353,7 +340,7 @@ void Engine::Destroy(Component* component, float delaySeconds) {
     }
     if (component->_removalPending) return;
     component->_removalPending = true;
-    Guarded(component, "OnMarkedForDestroy", [component] { component->OnMarkedForDestroy(); });
+    CallGuarded(component, "OnMarkedForDestroy", [component] { component->OnMarkedForDestroy(); });
     _destroyQueue.push_back(component->id());
 }
 
@@ -378,7 +365,7 @@ void Engine::DestroyImmediate(GameObject* object) {
             ++c->_routineEpoch;
             UnhookAll(c);
             c->_destroyed = true;
-            if (c->_created) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
+            if (c->_created) CallGuarded(c, "OnDestroy", [c] { c->OnDestroy(); });
         }
     }
     if (Transform* parent = object->_transform->parent()) {
@@ -408,7 +395,7 @@ void Engine::DestroyImmediate(Component* component) {
     if (component->_active) DeactivateComponent(component);
     UnhookAll(component);
     component->_destroyed = true;
-    if (component->_created) Guarded(component, "OnDestroy", [component] { component->OnDestroy(); });
+    if (component->_created) CallGuarded(component, "OnDestroy", [component] { component->OnDestroy(); });
     component->Kill();
     if (o) _componentsToCompact.push_back(o->id());
 }

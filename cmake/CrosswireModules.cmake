@@ -32,6 +32,9 @@ function(crosswire_test name dir)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_DEPS} crosswire_testsupport GTest::gtest GTest::gmock)
   crosswire_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "CROSSWIRE_CONTENT=${PROJECT_SOURCE_DIR}/content;CROSSWIRE_BUILD_CONTENT=${PROJECT_BINARY_DIR}/content;ALSOFT_DRIVERS=null")
+  # The tests run under `cmake -E env` so every variable reaches them (a list given to
+  # gtest_discover_tests as ENVIRONMENT is split apart on the way).
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;CROSSWIRE_CONTENT=${PROJECT_SOURCE_DIR}/content;CROSSWIRE_BUILD_CONTENT=${PROJECT_BINARY_DIR}/content;ALSOFT_DRIVERS=null")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()

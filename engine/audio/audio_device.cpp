@@ -1,0 +1,99 @@
+#include "engine/audio/audio_device.h"
+
+#include "engine/core/error.h"
+#include "engine/core/log.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+ALCdevice* Device(void* p) { return static_cast<ALCdevice*>(p); }
+ALCcontext* Context(void* p) { return static_cast<ALCcontext*>(p); }
+
+}  // namespace
+
+AudioDevice::AudioDevice(AudioMode mode, int loopbackRate) : _mode(mode), _loopbackRate(loopbackRate) {
+    switch (mode) {
+        case AudioMode::Null:
+            break;
+        case AudioMode::Default:
+            if (!OpenDefault()) {
+                Log::Warning("no audio output device could be opened; sound runs silent");
+                _mode = AudioMode::Null;
+            }
+            break;
+        case AudioMode::Loopback:
+            if (loopbackRate <= 0) throw Error(fmt::format("loopback audio rate {} is not positive", loopbackRate));
+            // Tests ask for loopback to hear what played: failing quietly would hide that.
+            if (!OpenLoopback()) throw Error("the OpenAL loopback device could not be opened");
+            break;
+    }
+}
+
+AudioDevice::~AudioDevice() { Close(); }
+
+bool AudioDevice::OpenDefault() {
+    _device = alcOpenDevice(nullptr);
+    if (!_device) return false;
+    _context = alcCreateContext(Device(_device), nullptr);
+    if (!_context || alcMakeContextCurrent(Context(_context)) != ALC_TRUE) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool AudioDevice::OpenLoopback() {
+    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) return false;
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto supported =
+        reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!open || !supported || !render) return false;
+
+    _device = open(nullptr);
+    if (!_device) return false;
+    if (supported(Device(_device), _loopbackRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT) != ALC_TRUE) {
+        Close();
+        return false;
+    }
+    // HRTF off so what a test hears is plain panning and distance gain.
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY, _loopbackRate, ALC_HRTF_SOFT, ALC_FALSE, 0};
+    _context = alcCreateContext(Device(_device), attributes);
+    if (!_context || alcMakeContextCurrent(Context(_context)) != ALC_TRUE) {
+        Close();
+        return false;
+    }
+    _renderSamples = reinterpret_cast<void*>(render);
+    return true;
+}
+
+void AudioDevice::Close() {
+    if (_context) {
+        if (alcGetCurrentContext() == _context) alcMakeContextCurrent(nullptr);
+        alcDestroyContext(Context(_context));
+        _context = nullptr;
+    }
+    if (_device) {
+        alcCloseDevice(Device(_device));
+        _device = nullptr;
+    }
+    _renderSamples = nullptr;
+}
+
+void AudioDevice::Render(std::span<float> out) {
+    if (!_renderSamples) {
+        std::fill(out.begin(), out.end(), 0.0f);
+        return;
+    }
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(_renderSamples);
+    render(Device(_device), out.data(), static_cast<ALCsizei>(out.size() / 2));
+}
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "engine/math/vec3.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class AudioClip;
+class AudioDevice;
+
+// Output groups, each with its own gain; the numbers are the game's channel numbers.
+enum class AudioGroup : int { Music = 0, Voice = 1, Effect = 2 };
+constexpr int kAudioGroupCount = 3;
+
+// A playing sound: slot + generation, so an id of a finished or dropped voice reads as stopped.
+struct VoiceId {
+    uint32_t slot = 0;
+    uint32_t generation = 0;  // 0 never names a voice
+
+    [[nodiscard]] bool valid() const { return generation != 0; }
+    friend bool operator==(VoiceId, VoiceId) = default;
+};
+
+struct VoiceParams {
+    float volume = 1;  // [0, 1]
+    bool loop = false;
+    // 0 plays flat (no position, no distance); 1 is fully positional. In between the source is
+    // placed in the world and its distance roll-off is scaled by the blend.
+    float spatialBlend = 0;
+    float minDistance = 1;    // full volume up to here [> 0]
+    float maxDistance = 500;  // roll-off stops here [>= minDistance]
+    Vec3 position{};          // world position (left-handed, as the engine's)
+    AudioGroup group = AudioGroup::Effect;
+};
+
+// A fixed pool of voices over one device. With OpenAL each voice is a source; in Null mode voices
+// are virtual and advance only through Update. When the pool is full, a new sound takes the voice
+// of the quietest one (lowest effective gain), the oldest among equals. Destroy it before its device.
+class AudioMixer {
+public:
+    static constexpr int kDefaultVoices = 32;
+
+    // [maxVoices: >= 1] fewer if OpenAL hands out fewer sources.
+    explicit AudioMixer(AudioDevice& device, int maxVoices = kDefaultVoices);
+    ~AudioMixer();
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+
+    // Starts the clip (or holds it paused while the mixer is paused). Never fails: an empty clip
+    // plays silence for no time.
+    VoiceId Play(const AudioClip& clip, const VoiceParams& params);
+    // Stale ids are ignored by all the per-voice calls.
+    void Stop(VoiceId id);
+    void StopAll();
+    // True from Play until the voice ends, is stopped or is dropped; paused voices are playing.
+    [[nodiscard]] bool IsPlaying(VoiceId id) const;
+    // Seconds into the clip (wrapping for loops); 0 for a stale id.
+    [[nodiscard]] float playbackTime(VoiceId id) const;
+    void SetPosition(VoiceId id, Vec3 position);
+    void SetVoiceVolume(VoiceId id, float volume);
+    void SetVoiceLoop(VoiceId id, bool loop);
+
+    // The listener's pose in world space; forward and up need not be unit length.
+    void SetListener(Vec3 position, Vec3 forward, Vec3 up);
+    // Master pause: holds every voice where it is; voices started meanwhile wait for the resume.
+    void SetPaused(bool paused);
+    [[nodiscard]] bool paused() const { return _paused; }
+    // Master volume [0, 1].
+    void SetVolume(float volume);
+    [[nodiscard]] float volume() const { return _masterVolume; }
+    void SetGroupGain(AudioGroup group, float gain);
+    [[nodiscard]] float groupGain(AudioGroup group) const;
+
+    // Once a frame with the real frame time: advances virtual voices (not while paused) and
+    // frees voices that have ended.
+    void Update(float realDt);
+
+    [[nodiscard]] int capacity() const { return static_cast<int>(_voices.size()); }
+    [[nodiscard]] int activeVoices() const;
+    // Volume × group gain × distance roll-off: what the pool compares to pick a voice to drop.
+    [[nodiscard]] float effectiveGain(VoiceId id) const;
+
+private:
+    struct Voice {
+        uint32_t generation = 1;
+        bool active = false;
+        unsigned source = 0;    // OpenAL source, 0 in Null mode
+        unsigned buffer = 0;    // OpenAL buffer playing on it
+        float length = 0;       // seconds
+        double time = 0;        // virtual playback position (Null mode)
+        uint64_t startOrder = 0;
+        VoiceParams params;
+    };
+    struct CachedBuffer {
+        std::weak_ptr<const AudioClip> clip;  // empty for clips that were never shared
+        unsigned buffer = 0;
+    };
+
+    [[nodiscard]] Voice* Find(VoiceId id);
+    [[nodiscard]] const Voice* Find(VoiceId id) const;
+    [[nodiscard]] int PickSlot() const;
+    [[nodiscard]] float EffectiveGain(const Voice& v) const;
+    [[nodiscard]] bool SourceStopped(const Voice& v) const;
+    void Free(Voice& v);
+    void ApplyGain(const Voice& v) const;
+    void ApplyPlacement(const Voice& v) const;
+    unsigned BufferFor(const AudioClip& clip);
+    void DropUnusedBuffers();
+
+    AudioDevice& _device;
+    bool _al;
+    bool _floatBuffers = false;
+    std::vector<Voice> _voices;
+    std::unordered_map<uint64_t, CachedBuffer> _buffers;  // by clip serial
+    std::array<float, kAudioGroupCount> _groupGains{1, 1, 1};
+    float _masterVolume = 1;
+    bool _paused = false;
+    uint64_t _nextOrder = 1;
+    Vec3 _listener{};
+};
+
+}  // namespace engine

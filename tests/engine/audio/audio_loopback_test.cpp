@@ -1,0 +1,152 @@
+// What OpenAL actually renders for the mixer's voices, heard through the loopback device.
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace engine {
+namespace {
+
+constexpr int kRate = 44100;
+
+struct Heard {
+    double left = 0;  // RMS per channel
+    double right = 0;
+    [[nodiscard]] double total() const { return std::sqrt(0.5 * (left * left + right * right)); }
+};
+
+class Loopback : public ::testing::Test {
+protected:
+    void SetUp() override { mixer.SetListener({0, 0, 0}, {0, 0, 1}, {0, 1, 0}); }
+
+    // A steady tone, long enough to outlast every render here.
+    static std::shared_ptr<AudioClip> Tone() {
+        std::vector<float> s(kRate * 2);
+        for (std::size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * std::sin(2 * 3.14159265f * 440 * i / kRate);
+        return AudioClip::FromSamples(std::move(s), 1, kRate, "tone");
+    }
+
+    // Renders a tenth of a second, skipping the first few milliseconds while gains settle.
+    Heard Listen() {
+        std::vector<float> out(2 * kRate / 10);
+        device.Render(out);
+        double l = 0, r = 0;
+        const std::size_t skip = 2 * 512;
+        for (std::size_t i = skip; i < out.size(); i += 2) {
+            l += out[i] * out[i];
+            r += out[i + 1] * out[i + 1];
+        }
+        const double frames = static_cast<double>(out.size() - skip) / 2;
+        return {std::sqrt(l / frames), std::sqrt(r / frames)};
+    }
+
+    // Plays the tone alone with these settings and reports what was heard.
+    Heard PlayAlone(const VoiceParams& p) {
+        mixer.StopAll();
+        mixer.Play(*tone, p);
+        return Listen();
+    }
+
+    static VoiceParams Positional(Vec3 at) {
+        VoiceParams p;
+        p.spatialBlend = 1;
+        p.minDistance = 1;
+        p.maxDistance = 10;
+        p.position = at;
+        return p;
+    }
+
+    AudioDevice device{AudioMode::Loopback, kRate};
+    AudioMixer mixer{device, 8};
+    std::shared_ptr<AudioClip> tone = Tone();
+};
+
+TEST_F(Loopback, NearSourceIsLouderThanOneAtMaxDistanceWhichIsStillHeard) {
+    const double near = PlayAlone(Positional({0, 0, 1})).total();
+    const double far = PlayAlone(Positional({0, 0, 10})).total();
+    const double beyond = PlayAlone(Positional({0, 0, 40})).total();
+    EXPECT_GT(far, 0.001);
+    // Inverse distance clamped: min / max = a tenth.
+    EXPECT_NEAR(far / near, 0.1, 0.02);
+    EXPECT_NEAR(beyond, far, far * 0.02);
+}
+
+TEST_F(Loopback, ZeroVolumeAndZeroGroupGainRenderSilence) {
+    VoiceParams quiet;
+    quiet.volume = 0;
+    EXPECT_EQ(PlayAlone(quiet).total(), 0.0);
+
+    mixer.SetGroupGain(AudioGroup::Music, 0);
+    VoiceParams music;
+    music.group = AudioGroup::Music;
+    EXPECT_EQ(PlayAlone(music).total(), 0.0);
+    mixer.SetGroupGain(AudioGroup::Music, 1);
+    EXPECT_GT(Listen().total(), 0.1);  // the same voice, heard again
+}
+
+TEST_F(Loopback, FlatVoiceIgnoresPosition) {
+    VoiceParams flat = Positional({0, 0, 1});
+    flat.spatialBlend = 0;
+    const Heard close = PlayAlone(flat);
+    flat.position = {300, 0, -500};
+    const Heard away = PlayAlone(flat);
+    EXPECT_GT(close.total(), 0.1);
+    EXPECT_NEAR(away.left, close.left, close.left * 0.01);
+    EXPECT_NEAR(away.right, close.right, close.right * 0.01);
+}
+
+TEST_F(Loopback, SourceOnTheListenersRightIsLouderOnTheRight) {
+    // The world is left-handed: facing +z with +y up, +x is to the right.
+    const Heard right = PlayAlone(Positional({2, 0, 0}));
+    const Heard left = PlayAlone(Positional({-2, 0, 0}));
+    EXPECT_GT(right.right, 2 * right.left);
+    EXPECT_GT(left.left, 2 * left.right);
+    // Turned around (facing -z), the sides swap.
+    mixer.SetListener({0, 0, 0}, {0, 0, -1}, {0, 1, 0});
+    const Heard turned = PlayAlone(Positional({2, 0, 0}));
+    EXPECT_GT(turned.left, 2 * turned.right);
+}
+
+TEST_F(Loopback, MasterPauseSilencesAndHoldsPlaybackUntilResumed) {
+    const VoiceId id = mixer.Play(*tone, {});
+    Listen();
+    const float before = mixer.playbackTime(id);
+    EXPECT_GT(before, 0.05f);
+
+    mixer.SetPaused(true);
+    const VoiceId late = mixer.Play(*tone, {});
+    EXPECT_EQ(Listen().total(), 0.0);
+    EXPECT_FLOAT_EQ(mixer.playbackTime(id), before);
+    EXPECT_FLOAT_EQ(mixer.playbackTime(late), 0.0f);
+    EXPECT_TRUE(mixer.IsPlaying(id));
+    EXPECT_TRUE(mixer.IsPlaying(late));
+
+    mixer.SetPaused(false);
+    EXPECT_GT(Listen().total(), 0.1);
+    EXPECT_NEAR(mixer.playbackTime(id), before + 0.1f, 0.01f);
+    EXPECT_NEAR(mixer.playbackTime(late), 0.1f, 0.01f);
+}
+
+TEST_F(Loopback, MasterVolumeScalesEverything) {
+    const double full = PlayAlone({}).total();
+    mixer.SetVolume(0.5f);
+    EXPECT_NEAR(PlayAlone({}).total(), 0.5 * full, 0.01 * full);
+}
+
+TEST_F(Loopback, OneShotEndsAfterItsLengthAndIsFreedByUpdate) {
+    const auto shortClip = AudioClip::FromSamples(std::vector<float>(kRate / 20, 0.25f), 1, kRate);
+    const VoiceId id = mixer.Play(*shortClip, {});
+    EXPECT_TRUE(mixer.IsPlaying(id));
+    Listen();
+    EXPECT_FALSE(mixer.IsPlaying(id));
+    mixer.Update(0.1f);
+    EXPECT_EQ(mixer.activeVoices(), 0);
+}
+
+}  // namespace
+}  // namespace engine

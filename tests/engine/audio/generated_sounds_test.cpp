@@ -1,0 +1,145 @@
+// The sounds the build synthesises: each must load, last as long as the game expects, be audible
+// without clipping, loop without a click where it loops, and come out the same on every run.
+
+#include "engine/audio/audio_clip.h"
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ExpectedSound {
+    const char* name;
+    float seconds;
+    bool loops;
+};
+
+constexpr ExpectedSound kSounds[] = {
+    {"rocket_launch", 1.5f, false},    {"explosion_near", 2.5f, false}, {"explosion_far", 3.0f, false},
+    {"reload_drop", 0.5f, false},      {"reload_insert", 0.7f, false},  {"footsteps_loop", 2.0f, true},
+    {"death", 2.0f, false},            {"drone_hum_loop", 1.0f, true},  {"drone_callout", 1.2f, false},
+    {"car_door_open", 0.6f, false},    {"car_door_close", 0.5f, false}, {"car_motor_loop", 1.0f, true},
+    {"ui_click", 0.05f, false},        {"music_menu_loop", 8.0f, true}, {"music_battle_loop", 8.0f, true},
+};
+
+// The build folder, found from this test program (<build>/tests/test_audio) when the environment
+// does not name the content.
+fs::path BuildDir() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
+
+fs::path BuildContent() {
+    const char* dir = std::getenv("CROSSWIRE_BUILD_CONTENT");
+    return dir && *dir ? fs::path(dir) : BuildDir() / "content";
+}
+
+fs::path SoundgenTool() {
+    const char* tool = std::getenv("CROSSWIRE_SOUNDGEN");
+    return tool && *tool ? fs::path(tool) : BuildDir() / "tools" / "soundgen" / "soundgen";
+}
+
+fs::path ClipPath(const ExpectedSound& s) { return BuildContent() / "Audio" / (std::string(s.name) + ".wav"); }
+
+// Runs the generator directly (no shell) and returns its exit status.
+int RunSoundgen(const fs::path& outDir) {
+    const std::string tool = SoundgenTool().string();
+    const std::string dir = outDir.string();
+    char* argv[] = {const_cast<char*>(tool.c_str()), const_cast<char*>(dir.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, tool.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class GeneratedSound : public ::testing::TestWithParam<ExpectedSound> {};
+
+TEST_P(GeneratedSound, LoadsWithItsLengthAndIsAudibleWithoutClipping) {
+    const ExpectedSound& expected = GetParam();
+    const auto clip = AudioClip::LoadFile(ClipPath(expected));
+
+    EXPECT_EQ(clip->channels(), 1);
+    EXPECT_EQ(clip->format(), SampleFormat::Int16);
+    EXPECT_TRUE(clip->sampleRate() == 22050 || clip->sampleRate() == 44100) << clip->sampleRate();
+    EXPECT_NEAR(clip->length(), expected.seconds, 0.05f);
+
+    double sumSquares = 0;
+    float peak = 0;
+    for (std::size_t i = 0; i < clip->sampleCount(); ++i) {
+        sumSquares += clip->sample(i) * clip->sample(i);
+        peak = std::max(peak, std::abs(clip->sample(i)));
+    }
+    const double rms = std::sqrt(sumSquares / static_cast<double>(clip->sampleCount()));
+    EXPECT_GT(rms, 0.01) << "too quiet to hear";
+    EXPECT_LT(peak, 0.99f) << "reaches full scale";
+}
+
+std::vector<ExpectedSound> Loops() {
+    std::vector<ExpectedSound> loops;
+    for (const ExpectedSound& s : kSounds) {
+        if (s.loops) loops.push_back(s);
+    }
+    return loops;
+}
+
+class GeneratedLoop : public ::testing::TestWithParam<ExpectedSound> {};
+
+TEST_P(GeneratedLoop, JoinsItsEndToItsStartWithoutAJump) {
+    const ExpectedSound& expected = GetParam();
+    const auto clip = AudioClip::LoadFile(ClipPath(expected));
+    const std::size_t n = clip->sampleCount();
+    ASSERT_GT(n, 2u);
+
+    // Compare the step from the last sample back to the first with the clip's own steps.
+    double sumSquares = 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        const double step = clip->sample(i) - clip->sample(i - 1);
+        sumSquares += step * step;
+    }
+    const double typicalStep = std::sqrt(sumSquares / static_cast<double>(n - 1));
+    EXPECT_LE(std::abs(clip->sample(0) - clip->sample(n - 1)), 3 * typicalStep);
+}
+
+const auto kSoundName = [](const auto& info) { return std::string(info.param.name); };
+INSTANTIATE_TEST_SUITE_P(Table, GeneratedSound, ::testing::ValuesIn(kSounds), kSoundName);
+INSTANTIATE_TEST_SUITE_P(Table, GeneratedLoop, ::testing::ValuesIn(Loops()), kSoundName);
+
+TEST(GeneratedSounds, GeneratorWritesTheSameBytesEveryRun) {
+    const fs::path root = fs::temp_directory_path() / ("crosswire_soundgen_" + std::to_string(::getpid()));
+    const fs::path first = root / "first", second = root / "second";
+    ASSERT_EQ(RunSoundgen(first), 0) << SoundgenTool();
+    ASSERT_EQ(RunSoundgen(second), 0);
+
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(first)) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names.size(), std::size(kSounds));
+    for (const std::string& name : names) {
+        ASSERT_TRUE(fs::exists(second / name)) << name;
+        EXPECT_TRUE(ReadBytes(first / name) == ReadBytes(second / name)) << name << " differs between runs";
+        // And the build's own copy is what the tool makes now.
+        EXPECT_TRUE(ReadBytes(first / name) == ReadBytes(BuildContent() / "Audio" / name)) << name;
+    }
+    fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace engine

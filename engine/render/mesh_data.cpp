@@ -1,0 +1,259 @@
+#include "engine/render/mesh_data.h"
+
+#include "engine/core/log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+Float3 Normalized(Float3 v) {
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (length <= 0.0f) return {0.0f, 1.0f, 0.0f};
+    return {v.x / length, v.y / length, v.z / length};
+}
+
+int AtLeast(int value, int minimum, const char* what) {
+    if (value >= minimum) return value;
+    Log::Warning("mesh {} {} is below {}; using {}", what, value, minimum, minimum);
+    return minimum;
+}
+
+std::uint32_t NextIndex(const MeshData& mesh) {
+    return static_cast<std::uint32_t>(mesh.positions.size());
+}
+
+void AddVertex(MeshData& mesh, Float3 position, Float3 normal, Float2 uv) {
+    mesh.positions.push_back(position);
+    mesh.normals.push_back(normal);
+    mesh.uvs.push_back(uv);
+}
+
+void AddTriangle(MeshData& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    mesh.indices.insert(mesh.indices.end(), {a, b, c});
+}
+
+// One box face: centre, then the half-extents pointing right and up as seen by someone
+// looking at the face from outside (so the texture reads upright).
+void AddFace(MeshData& mesh, Float3 c, Float3 right, Float3 up, Float3 normal) {
+    const Float3 r = right, u = up;
+    const std::uint32_t base = NextIndex(mesh);
+    AddVertex(mesh, {c.x - r.x - u.x, c.y - r.y - u.y, c.z - r.z - u.z}, normal, {0, 1});
+    AddVertex(mesh, {c.x + r.x - u.x, c.y + r.y - u.y, c.z + r.z - u.z}, normal, {1, 1});
+    AddVertex(mesh, {c.x + r.x + u.x, c.y + r.y + u.y, c.z + r.z + u.z}, normal, {1, 0});
+    AddVertex(mesh, {c.x - r.x + u.x, c.y - r.y + u.y, c.z - r.z + u.z}, normal, {0, 0});
+    // Left-handed: cross(right, up) points into the face, so the triangles go the other way.
+    AddTriangle(mesh, base, base + 2, base + 1);
+    AddTriangle(mesh, base, base + 3, base + 2);
+}
+
+// One ring of a surface of revolution around y: its radius and height, and the outward
+// normal split into its radial and vertical parts. A ring of radius 0 is a pole.
+struct Ring {
+    float radius;
+    float y;
+    float normalRadial;
+    float normalY;
+};
+
+// Sweeps rings (ordered from top to bottom) around the y axis. Poles get one vertex per
+// segment so that every triangle has area and its own texture coordinate.
+void AddLathe(MeshData& mesh, const std::vector<Ring>& rings, int segments) {
+    const std::uint32_t base = NextIndex(mesh);
+    const std::uint32_t columns = static_cast<std::uint32_t>(segments) + 1;
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        const Ring& ring = rings[r];
+        const bool pole = ring.radius == 0.0f;
+        const float v = rings.size() > 1 ? static_cast<float>(r) / (rings.size() - 1) : 0.0f;
+        for (std::uint32_t i = 0; i < columns; ++i) {
+            // A pole's normal is taken half-way across its segment, where its triangle sits.
+            const float u = (static_cast<float>(i) + (pole ? 0.5f : 0.0f)) / segments;
+            const float angle = u * 2.0f * kPi;
+            const float cs = std::cos(angle), sn = std::sin(angle);
+            AddVertex(mesh, {ring.radius * cs, ring.y, ring.radius * sn},
+                      Normalized({ring.normalRadial * cs, ring.normalY, ring.normalRadial * sn}),
+                      {u, v});
+        }
+    }
+    for (std::uint32_t r = 0; r + 1 < rings.size(); ++r) {
+        const bool topPole = rings[r].radius == 0.0f;
+        const bool bottomPole = rings[r + 1].radius == 0.0f;
+        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) {
+            const std::uint32_t a = base + r * columns + i, b = a + 1;
+            const std::uint32_t c = a + columns, d = c + 1;
+            if (!topPole) AddTriangle(mesh, a, b, c);
+            if (!bottomPole) AddTriangle(mesh, b, d, c);
+        }
+    }
+}
+
+// Flat cap at height y facing up (+y) or down.
+void AddDisc(MeshData& mesh, float radius, float y, bool facingUp, int segments) {
+    const Float3 normal{0.0f, facingUp ? 1.0f : -1.0f, 0.0f};
+    const std::uint32_t centre = NextIndex(mesh);
+    AddVertex(mesh, {0.0f, y, 0.0f}, normal, {0.5f, 0.5f});
+    for (int i = 0; i <= segments; ++i) {
+        const float angle = static_cast<float>(i) / segments * 2.0f * kPi;
+        const float cs = std::cos(angle), sn = std::sin(angle);
+        AddVertex(mesh, {radius * cs, y, radius * sn}, normal, {0.5f + 0.5f * cs, 0.5f + 0.5f * sn});
+    }
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) {
+        const std::uint32_t p = centre + 1 + i, q = p + 1;
+        if (facingUp) {
+            AddTriangle(mesh, centre, q, p);
+        } else {
+            AddTriangle(mesh, centre, p, q);
+        }
+    }
+}
+
+// Grid in the xz plane from (x0, z0), cells x cells, each vertex raised by height(x, z).
+MeshData Grid(float x0, float z0, float sizeX, float sizeZ, int cells,
+              const std::function<float(float, float)>& height) {
+    MeshData mesh;
+    const std::uint32_t columns = static_cast<std::uint32_t>(cells) + 1;
+    const float stepX = sizeX / cells, stepZ = sizeZ / cells;
+    mesh.positions.reserve(columns * columns);
+    mesh.normals.reserve(columns * columns);
+    mesh.uvs.reserve(columns * columns);
+    for (std::uint32_t iz = 0; iz < columns; ++iz) {
+        for (std::uint32_t ix = 0; ix < columns; ++ix) {
+            const float x = x0 + ix * stepX, z = z0 + iz * stepZ;
+            Float3 normal{0.0f, 1.0f, 0.0f};
+            float y = 0.0f;
+            if (height) {
+                y = height(x, z);
+                const float slopeX = (height(x + stepX, z) - height(x - stepX, z)) / (2 * stepX);
+                const float slopeZ = (height(x, z + stepZ) - height(x, z - stepZ)) / (2 * stepZ);
+                normal = Normalized({-slopeX, 1.0f, -slopeZ});
+            }
+            AddVertex(mesh, {x, y, z}, normal,
+                      {static_cast<float>(ix) / cells, 1.0f - static_cast<float>(iz) / cells});
+        }
+    }
+    mesh.indices.reserve(static_cast<std::size_t>(cells) * cells * 6);
+    for (std::uint32_t iz = 0; iz < static_cast<std::uint32_t>(cells); ++iz) {
+        for (std::uint32_t ix = 0; ix < static_cast<std::uint32_t>(cells); ++ix) {
+            const std::uint32_t p0 = iz * columns + ix;
+            const std::uint32_t p1 = p0 + columns;  // one step along +z
+            const std::uint32_t p2 = p1 + 1;
+            const std::uint32_t p3 = p0 + 1;  // one step along +x
+            AddTriangle(mesh, p0, p1, p2);
+            AddTriangle(mesh, p0, p2, p3);
+        }
+    }
+    mesh.ComputeBounds();
+    return mesh;
+}
+
+}  // namespace
+
+MeshData MeshData::Box(float sizeX, float sizeY, float sizeZ) {
+    const float x = sizeX / 2, y = sizeY / 2, z = sizeZ / 2;
+    MeshData mesh;
+    AddFace(mesh, {x, 0, 0}, {0, 0, z}, {0, y, 0}, {1, 0, 0});
+    AddFace(mesh, {-x, 0, 0}, {0, 0, -z}, {0, y, 0}, {-1, 0, 0});
+    AddFace(mesh, {0, y, 0}, {x, 0, 0}, {0, 0, z}, {0, 1, 0});
+    AddFace(mesh, {0, -y, 0}, {-x, 0, 0}, {0, 0, z}, {0, -1, 0});
+    AddFace(mesh, {0, 0, z}, {-x, 0, 0}, {0, y, 0}, {0, 0, 1});
+    AddFace(mesh, {0, 0, -z}, {x, 0, 0}, {0, y, 0}, {0, 0, -1});
+    mesh.ComputeBounds();
+    return mesh;
+}
+
+MeshData MeshData::Plane(float size, int subdivisions) {
+    const int cells = AtLeast(subdivisions, 1, "plane subdivisions");
+    return Grid(-size / 2, -size / 2, size, size, cells, {});
+}
+
+MeshData MeshData::Cylinder(float radius, float height, int segments) {
+    segments = AtLeast(segments, 3, "cylinder segments");
+    const float h = height / 2;
+    MeshData mesh;
+    AddLathe(mesh, {{radius, h, 1, 0}, {radius, -h, 1, 0}}, segments);
+    AddDisc(mesh, radius, h, true, segments);
+    AddDisc(mesh, radius, -h, false, segments);
+    mesh.ComputeBounds();
+    return mesh;
+}
+
+MeshData MeshData::Cone(float radius, float height, int segments) {
+    segments = AtLeast(segments, 3, "cone segments");
+    const float h = height / 2;
+    MeshData mesh;
+    // The side's normal is perpendicular to the slant line from the rim up to the tip.
+    AddLathe(mesh, {{0, h, height, radius}, {radius, -h, height, radius}}, segments);
+    AddDisc(mesh, radius, -h, false, segments);
+    mesh.ComputeBounds();
+    return mesh;
+}
+
+MeshData MeshData::Sphere(float radius, int segments, int rings) {
+    segments = AtLeast(segments, 3, "sphere segments");
+    rings = AtLeast(rings, 2, "sphere rings");
+    std::vector<Ring> profile;
+    profile.reserve(rings + 1);
+    for (int r = 0; r <= rings; ++r) {
+        const float polar = static_cast<float>(r) / rings * kPi;
+        const float s = r == 0 || r == rings ? 0.0f : std::sin(polar);
+        const float c = std::cos(polar);
+        profile.push_back({radius * s, radius * c, s, c});
+    }
+    MeshData mesh;
+    AddLathe(mesh, profile, segments);
+    mesh.ComputeBounds();
+    return mesh;
+}
+
+MeshData MeshData::Capsule(float radius, float height, int segments, int rings) {
+    segments = AtLeast(segments, 3, "capsule segments");
+    rings = AtLeast(rings, 2, "capsule rings");
+    if (rings % 2 != 0) ++rings;  // the equator must be a ring so the caps can be pulled apart
+    const float halfMiddle = std::max(height / 2 - radius, 0.0f);
+    std::vector<Ring> profile;
+    profile.reserve(rings + 2);
+    for (int r = 0; r <= rings; ++r) {
+        const float polar = static_cast<float>(r) / rings * kPi;
+        const float s = r == 0 || r == rings ? 0.0f : std::sin(polar);
+        const float c = r * 2 == rings ? 0.0f : std::cos(polar);
+        if (r * 2 == rings && halfMiddle > 0.0f) {
+            // The equator twice: the top cap's lower edge, then the bottom cap's upper edge.
+            profile.push_back({radius, halfMiddle, 1, 0});
+            profile.push_back({radius, -halfMiddle, 1, 0});
+            continue;
+        }
+        const float shift = r * 2 < rings ? halfMiddle : -halfMiddle;
+        profile.push_back({radius * s, radius * c + shift, s, c});
+    }
+    MeshData mesh;
+    AddLathe(mesh, profile, segments);
+    mesh.ComputeBounds();
+    return mesh;
+}
+
+MeshData MeshData::TerrainPatch(float sizeX, float sizeZ, int resolution,
+                                const std::function<float(float, float)>& height) {
+    const int cells = AtLeast(resolution, 1, "terrain resolution");
+    if (!height) return Grid(0, 0, sizeX, sizeZ, cells, [](float, float) { return 0.0f; });
+    return Grid(0, 0, sizeX, sizeZ, cells, height);
+}
+
+void MeshData::ComputeBounds() {
+    if (positions.empty()) {
+        bounds = {};
+        return;
+    }
+    bounds.min = bounds.max = positions.front();
+    for (const Float3& p : positions) {
+        bounds.min = {std::min(bounds.min.x, p.x), std::min(bounds.min.y, p.y),
+                      std::min(bounds.min.z, p.z)};
+        bounds.max = {std::max(bounds.max.x, p.x), std::max(bounds.max.y, p.y),
+                      std::max(bounds.max.z, p.z)};
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/render/types.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+// Triangle mesh on the CPU, ready to upload. Winding rule for every builder: for a triangle
+// (a, b, c), cross(b - a, c - a) points out of the surface, i.e. front faces are clockwise
+// when seen from the front in the engine's left-handed world. Texture v = 0 is the first row
+// of the image as given to the renderer.
+struct MeshData {
+    std::vector<Float3> positions;
+    std::vector<Float3> normals;
+    std::vector<Float2> uvs;
+    std::vector<std::uint32_t> indices;
+    Bounds bounds;
+
+    // Centred box with the given edge lengths.
+    [[nodiscard]] static MeshData Box(float sizeX, float sizeY, float sizeZ);
+    // Square in the xz plane facing +y, centred; [Limit: subdivisions >= 1].
+    [[nodiscard]] static MeshData Plane(float size, int subdivisions = 1);
+    // Along y, centred, with caps; [Limit: segments >= 3].
+    [[nodiscard]] static MeshData Cylinder(float radius, float height, int segments = 24);
+    // Base at -height/2, tip at +height/2; [Limit: segments >= 3].
+    [[nodiscard]] static MeshData Cone(float radius, float height, int segments = 24);
+    // [Limit: segments >= 3, rings >= 2].
+    [[nodiscard]] static MeshData Sphere(float radius, int segments = 24, int rings = 16);
+    // Along y, centred; height is the full length including both caps (at least 2 * radius).
+    [[nodiscard]] static MeshData Capsule(float radius, float height, int segments = 24,
+                                          int rings = 16);
+    // Height field from the corner (0, 0) to (sizeX, sizeZ), height(x, z) in local units;
+    // resolution is the number of cells along each side. Normals sample the function just
+    // past the edges too, so neighbouring patches join without a seam in the shading.
+    [[nodiscard]] static MeshData TerrainPatch(float sizeX, float sizeZ, int resolution,
+                                               const std::function<float(float, float)>& height);
+
+    // Recomputes bounds from the positions (empty mesh: a zero box).
+    void ComputeBounds();
+    [[nodiscard]] std::size_t triangle_count() const { return indices.size() / 3; }
+};
+
+}  // namespace engine

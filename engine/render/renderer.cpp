@@ -1,0 +1,856 @@
+#include "engine/render/renderer.h"
+
+#include "engine/core/log.h"
+#include "engine/render/frustum.h"
+#include "engine/render/gl_program.h"
+#include "engine/render/slot_pool.h"
+#include "engine/render/window.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace engine {
+
+namespace {
+
+// Vertex attribute locations shared by the scene shader and every mesh's vertex array.
+enum Attribute : GLuint {
+    kPosition = 0,
+    kNormal = 1,
+    kUv = 2,
+    kModel = 3,         // four columns: 3..6
+    kNormalMatrix = 7,  // three columns: 7..9
+    kColor = 10,
+};
+
+// Per instance: model matrix (16), normal matrix columns (9), colour (4).
+constexpr int kInstanceFloats = 29;
+constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
+
+constexpr const char* kSceneVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in mat3 aNormalMatrix;
+layout(location = 10) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = aNormalMatrix * aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kSceneFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform bool uLit;
+uniform bool uAdditive;
+uniform vec3 uCameraPosition;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, density
+out vec4 fragColor;
+void main() {
+    vec4 color = vColor * texture(uTexture, vUv);
+    if (uLit) {
+        float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
+        color.rgb *= uAmbient + uLightColor * diffuse;
+    }
+    float visibility = 1.0;
+    float distance = length(vWorld - uCameraPosition);
+    if (uFogMode == 1) {
+        visibility = clamp((uFog.y - distance) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
+    } else if (uFogMode == 2) {
+        visibility = exp(-uFog.z * distance);
+    }
+    // Added light fades out in fog instead of turning into fog colour.
+    color.rgb = uAdditive ? color.rgb * visibility : mix(uFogColor, color.rgb, visibility);
+    fragColor = color;
+}
+)";
+
+// One triangle that covers the screen; the view ray is rebuilt per pixel so the horizon
+// stays level as the camera pitches.
+constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vNdc = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(vNdc, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform vec3 uForward;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec2 uTanHalf;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+out vec4 fragColor;
+void main() {
+    vec3 ray = normalize(uForward + vNdc.x * uTanHalf.x * uRight + vNdc.y * uTanHalf.y * uUp);
+    float t = sqrt(clamp(ray.y, 0.0, 1.0));
+    fragColor = vec4(mix(uBottom, uTop, t), 1.0);
+}
+)";
+
+constexpr const char* kOverlayVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kOverlayFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor * texture(uTexture, vUv);
+}
+)";
+
+struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    GLsizei indexCount = 0;
+    Bounds bounds;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    bool mipmapped = false;
+};
+
+GLenum PixelFormat(int channels) {
+    switch (channels) {
+        case 1: return GL_RED;
+        case 3: return GL_RGB;
+        default: return GL_RGBA;
+    }
+}
+
+Float3 Cross(Float3 a, Float3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+float Determinant3(const Mat4& m) {
+    const Float3 c0{m.m[0], m.m[1], m.m[2]}, c1{m.m[4], m.m[5], m.m[6]}, c2{m.m[8], m.m[9], m.m[10]};
+    const Float3 n = Cross(c1, c2);
+    return c0.x * n.x + c0.y * n.y + c0.z * n.z;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    struct Submission {
+        MeshHandle mesh;
+        Material material;
+        Mat4 model;
+        Bounds world;
+        bool mirrored;  // negative scale turns the winding around
+        bool drawn;
+    };
+    struct DrawItem {
+        std::uint64_t key;
+        std::uint32_t submission;
+    };
+
+    SlotPool<MeshHandle, GpuMesh> meshes;
+    SlotPool<TextureHandle, GpuTexture> textures;
+
+    GLuint sceneProgram = 0;
+    GLuint skyProgram = 0;
+    GLuint overlayProgram = 0;
+    GLuint emptyVao = 0;
+    GLuint whiteTexture = 0;
+    GLuint instanceBuffer = 0;
+    std::size_t instanceCapacity = 0;  // floats
+
+    GLuint overlayVao = 0;
+    GLuint overlayVertexBuffer = 0;
+    GLuint overlayIndexBuffer = 0;
+    std::size_t overlayQuadCapacity = 0;
+    std::size_t overlayCursor = 0;  // quads already written since the buffer was last renewed
+
+    GLuint sceneFramebuffer = 0;
+    GLuint sceneColor = 0;
+    GLuint sceneDepth = 0;
+    int targetWidth = 0;
+    int targetHeight = 0;
+    bool useTarget = false;  // false: the scene goes straight to the window
+
+    struct {
+        GLint viewProjection, texture, lit, additive, cameraPosition, toLight, lightColor,
+            ambient, fogMode, fogColor, fog;
+    } scene{};
+    struct {
+        GLint forward, right, up, tanHalf, top, bottom;
+    } sky{};
+    struct {
+        GLint screen, texture;
+    } overlay{};
+
+    std::vector<Submission> submissions;
+    std::vector<DrawItem> drawItems;
+    std::vector<float> instanceData;
+
+    GLuint TextureId(TextureHandle handle) const {
+        const GpuTexture* texture = textures.Get(handle);
+        return texture != nullptr ? texture->id : whiteTexture;
+    }
+
+    void UploadMesh(GpuMesh& gpu, const MeshData& mesh) {
+        std::vector<float> interleaved;
+        interleaved.reserve(mesh.positions.size() * 8);
+        for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+            const Float3 p = mesh.positions[i];
+            const Float3 n = i < mesh.normals.size() ? mesh.normals[i] : Float3{0, 1, 0};
+            const Float2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Float2{};
+            interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+        }
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+                     interleaved.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
+        const GLsizei stride = 8 * sizeof(float);
+        glEnableVertexAttribArray(kPosition);
+        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(kNormal);
+        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(kUv);
+        glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(6 * sizeof(float)));
+        for (GLuint a = kModel; a <= kColor; ++a) glVertexAttribDivisor(a, 1);
+        glBindVertexArray(0);
+        gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+        gpu.bounds = mesh.bounds;
+    }
+
+    // Points the per-instance attributes of the bound vertex array at instances from `first`.
+    void BindInstances(std::size_t first) const {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        const auto at = [first](int floatOffset) {
+            return reinterpret_cast<const void*>((first * kInstanceFloats + floatOffset) *
+                                                 sizeof(float));
+        };
+        for (GLuint c = 0; c < 4; ++c) {
+            glEnableVertexAttribArray(kModel + c);
+            glVertexAttribPointer(kModel + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                                  at(static_cast<int>(c) * 4));
+        }
+        for (GLuint c = 0; c < 3; ++c) {
+            glEnableVertexAttribArray(kNormalMatrix + c);
+            glVertexAttribPointer(kNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
+                                  at(16 + static_cast<int>(c) * 3));
+        }
+        glEnableVertexAttribArray(kColor);
+        glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(25));
+    }
+
+    // Without instancing the same attributes come from constant values set per draw.
+    static void UnbindInstances() {
+        for (GLuint a = kModel; a <= kColor; ++a) glDisableVertexAttribArray(a);
+    }
+
+    static void SetInstanceConstants(const float* instance) {
+        for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(kModel + c, instance + c * 4);
+        for (GLuint c = 0; c < 3; ++c) glVertexAttrib3fv(kNormalMatrix + c, instance + 16 + c * 3);
+        glVertexAttrib4fv(kColor, instance + 25);
+    }
+
+    // Finds room for `quads` more quads in the overlay buffer and returns the first quad's
+    // slot. Batches of a frame go one after another; only when the buffer is full is it
+    // renewed, so the driver never waits for a draw still reading it.
+    std::size_t ReserveOverlay(std::size_t quads) {
+        if (quads > overlayQuadCapacity) {
+            std::size_t capacity = std::max<std::size_t>(overlayQuadCapacity * 2, 1024);
+            while (capacity < quads) capacity *= 2;
+            std::vector<std::uint32_t> indices;
+            indices.reserve(capacity * 6);
+            for (std::uint32_t q = 0; q < capacity; ++q) {
+                const std::uint32_t b = q * 4;
+                indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+            }
+            glBindVertexArray(overlayVao);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIndexBuffer);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                         indices.data(), GL_STATIC_DRAW);
+            glBindVertexArray(0);
+            overlayQuadCapacity = capacity;
+            overlayCursor = overlayQuadCapacity;  // forces the vertex buffer to be renewed
+        }
+        if (overlayCursor + quads > overlayQuadCapacity) {
+            glBindBuffer(GL_ARRAY_BUFFER, overlayVertexBuffer);
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(overlayQuadCapacity * 4 * sizeof(Vertex2D)),
+                         nullptr, GL_STREAM_DRAW);
+            overlayCursor = 0;
+        }
+        const std::size_t first = overlayCursor;
+        overlayCursor += quads;
+        return first;
+    }
+
+    void DestroyTarget() {
+        if (sceneFramebuffer != 0) glDeleteFramebuffers(1, &sceneFramebuffer);
+        if (sceneColor != 0) glDeleteTextures(1, &sceneColor);
+        if (sceneDepth != 0) glDeleteRenderbuffers(1, &sceneDepth);
+        sceneFramebuffer = sceneColor = sceneDepth = 0;
+        targetWidth = targetHeight = 0;
+    }
+
+    bool CreateTarget(int width, int height) {
+        DestroyTarget();
+        glGenTextures(1, &sceneColor);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &sceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glGenFramebuffers(1, &sceneFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  sceneDepth);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            DestroyTarget();
+            return false;
+        }
+        targetWidth = width;
+        targetHeight = height;
+        return true;
+    }
+};
+
+Renderer::Renderer(Window& window) : _window(window), _impl(std::make_unique<Impl>()) {
+    Impl& r = *_impl;
+    r.sceneProgram = LinkProgram(kSceneVertex, kSceneFragment, "scene");
+    r.skyProgram = LinkProgram(kSkyVertex, kSkyFragment, "sky");
+    r.overlayProgram = LinkProgram(kOverlayVertex, kOverlayFragment, "overlay");
+
+    const GLuint sp = r.sceneProgram;
+    r.scene = {glGetUniformLocation(sp, "uViewProjection"), glGetUniformLocation(sp, "uTexture"),
+               glGetUniformLocation(sp, "uLit"),          glGetUniformLocation(sp, "uAdditive"),
+               glGetUniformLocation(sp, "uCameraPosition"), glGetUniformLocation(sp, "uToLight"),
+               glGetUniformLocation(sp, "uLightColor"),   glGetUniformLocation(sp, "uAmbient"),
+               glGetUniformLocation(sp, "uFogMode"),      glGetUniformLocation(sp, "uFogColor"),
+               glGetUniformLocation(sp, "uFog")};
+    const GLuint kp = r.skyProgram;
+    r.sky = {glGetUniformLocation(kp, "uForward"), glGetUniformLocation(kp, "uRight"),
+             glGetUniformLocation(kp, "uUp"),      glGetUniformLocation(kp, "uTanHalf"),
+             glGetUniformLocation(kp, "uTop"),     glGetUniformLocation(kp, "uBottom")};
+    r.overlay = {glGetUniformLocation(r.overlayProgram, "uScreen"),
+                 glGetUniformLocation(r.overlayProgram, "uTexture")};
+
+    glGenVertexArrays(1, &r.emptyVao);
+    glGenBuffers(1, &r.instanceBuffer);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &r.whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, r.whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenVertexArrays(1, &r.overlayVao);
+    glGenBuffers(1, &r.overlayVertexBuffer);
+    glGenBuffers(1, &r.overlayIndexBuffer);
+    glBindVertexArray(r.overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, r.overlayVertexBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<const void*>(offsetof(Vertex2D, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<const void*>(offsetof(Vertex2D, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<const void*>(offsetof(Vertex2D, color)));
+    glBindVertexArray(0);
+    r.ReserveOverlay(1024);
+    r.overlayCursor = 0;
+
+    // Every builder winds front faces clockwise as seen in the left-handed world, and the
+    // projection keeps screen x right and y up, so they stay clockwise on screen.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        Log::Warning("GL error {:#x} while setting up the renderer", error);
+    }
+}
+
+Renderer::~Renderer() {
+    Impl& r = *_impl;
+    r.meshes.ForEachLive([](GpuMesh& mesh) {
+        glDeleteVertexArrays(1, &mesh.vao);
+        glDeleteBuffers(1, &mesh.vertexBuffer);
+        glDeleteBuffers(1, &mesh.indexBuffer);
+    });
+    r.textures.ForEachLive([](GpuTexture& texture) { glDeleteTextures(1, &texture.id); });
+    r.DestroyTarget();
+    glDeleteProgram(r.sceneProgram);
+    glDeleteProgram(r.skyProgram);
+    glDeleteProgram(r.overlayProgram);
+    glDeleteVertexArrays(1, &r.emptyVao);
+    glDeleteVertexArrays(1, &r.overlayVao);
+    glDeleteBuffers(1, &r.overlayVertexBuffer);
+    glDeleteBuffers(1, &r.overlayIndexBuffer);
+    glDeleteBuffers(1, &r.instanceBuffer);
+    glDeleteTextures(1, &r.whiteTexture);
+}
+
+MeshHandle Renderer::CreateMesh(const MeshData& mesh) {
+    GpuMesh gpu;
+    glGenVertexArrays(1, &gpu.vao);
+    glGenBuffers(1, &gpu.vertexBuffer);
+    glGenBuffers(1, &gpu.indexBuffer);
+    _impl->UploadMesh(gpu, mesh);
+    return _impl->meshes.Add(gpu);
+}
+
+void Renderer::UpdateMesh(MeshHandle handle, const MeshData& mesh) {
+    GpuMesh* gpu = _impl->meshes.Get(handle);
+    if (gpu == nullptr) {
+        Log::Warning("update of a destroyed mesh ignored");
+        return;
+    }
+    _impl->UploadMesh(*gpu, mesh);
+}
+
+void Renderer::DestroyMesh(MeshHandle handle) {
+    GpuMesh* gpu = _impl->meshes.Get(handle);
+    if (gpu == nullptr) return;
+    glDeleteVertexArrays(1, &gpu->vao);
+    glDeleteBuffers(1, &gpu->vertexBuffer);
+    glDeleteBuffers(1, &gpu->indexBuffer);
+    _impl->meshes.Remove(handle);
+}
+
+Bounds Renderer::mesh_bounds(MeshHandle handle) const {
+    const GpuMesh* gpu = _impl->meshes.Get(handle);
+    return gpu != nullptr ? gpu->bounds : Bounds{};
+}
+
+TextureHandle Renderer::CreateTexture(int width, int height, int channels,
+                                      const std::uint8_t* pixels) {
+    if (width <= 0 || height <= 0 || (channels != 1 && channels != 3 && channels != 4)) {
+        Log::Error("texture {}x{} with {} channels not created", width, height, channels);
+        return {};
+    }
+    GpuTexture texture{0, width, height, channels, channels != 1};
+    glGenTextures(1, &texture.id);
+    glBindTexture(GL_TEXTURE_2D, texture.id);
+    const GLint internal = channels == 1 ? GL_R8 : channels == 3 ? GL_RGB8 : GL_RGBA8;
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, PixelFormat(channels),
+                 GL_UNSIGNED_BYTE, pixels);
+    if (channels == 1) {
+        // Coverage reads as white with that alpha, so text tints like any other quad.
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return _impl->textures.Add(texture);
+}
+
+void Renderer::UpdateTexture(TextureHandle handle, int x, int y, int width, int height,
+                             const std::uint8_t* pixels) {
+    const GpuTexture* texture = _impl->textures.Get(handle);
+    if (texture == nullptr || pixels == nullptr) {
+        Log::Warning("update of a destroyed texture ignored");
+        return;
+    }
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > texture->width ||
+        y + height > texture->height) {
+        Log::Error("texture update {}x{} at ({}, {}) is outside the {}x{} texture", width, height,
+                   x, y, texture->width, texture->height);
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture->id);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, PixelFormat(texture->channels),
+                    GL_UNSIGNED_BYTE, pixels);
+    if (texture->mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+void Renderer::DestroyTexture(TextureHandle handle) {
+    GpuTexture* texture = _impl->textures.Get(handle);
+    if (texture == nullptr) return;
+    glDeleteTextures(1, &texture->id);
+    _impl->textures.Remove(handle);
+}
+
+void Renderer::set_render_scale(float scale) {
+    _renderScale = std::isfinite(scale) ? std::clamp(scale, 0.1f, 1.0f) : 1.0f;
+}
+
+void Renderer::ResizeSceneTarget() {
+    Impl& r = *_impl;
+    const int windowWidth = std::max(_window.width(), 1);
+    const int windowHeight = std::max(_window.height(), 1);
+    if (_renderScale >= 1.0f) {
+        r.useTarget = false;
+        _sceneWidth = windowWidth;
+        _sceneHeight = windowHeight;
+        return;
+    }
+    const int width = std::max(1, static_cast<int>(std::lround(windowWidth * _renderScale)));
+    const int height = std::max(1, static_cast<int>(std::lround(windowHeight * _renderScale)));
+    r.useTarget = true;
+    if (width != r.targetWidth || height != r.targetHeight) {
+        if (!r.CreateTarget(width, height)) {
+            Log::Error("off-screen target {}x{} unavailable; drawing at full resolution", width,
+                       height);
+            r.useTarget = false;
+            _sceneWidth = windowWidth;
+            _sceneHeight = windowHeight;
+            return;
+        }
+    }
+    _sceneWidth = width;
+    _sceneHeight = height;
+}
+
+void Renderer::BeginFrame() {
+    _impl->submissions.clear();
+    _stats = {};
+    ResizeSceneTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, _impl->useTarget ? _impl->sceneFramebuffer : 0);
+}
+
+std::uint32_t Renderer::Submit(MeshHandle mesh, const Material& material, const Mat4& model) {
+    const GpuMesh* gpu = _impl->meshes.Get(mesh);
+    if (gpu == nullptr) return kNotQueued;  // destroyed meshes just disappear, like their objects
+    ++_stats.submitted;
+    _impl->submissions.push_back(
+        {mesh, material, model, TransformBounds(gpu->bounds, model), Determinant3(model) < 0, false});
+    return static_cast<std::uint32_t>(_impl->submissions.size() - 1);
+}
+
+bool Renderer::WasDrawn(std::uint32_t submission) const {
+    return submission < _impl->submissions.size() && _impl->submissions[submission].drawn;
+}
+
+void Renderer::DrawSky(const Camera& camera, int viewportWidth, int viewportHeight) {
+    const Impl& r = *_impl;
+    const Float4 q = camera.rotation;
+    const Mat4 rotation = Mat4::Rotation(q.x, q.y, q.z, q.w);
+    const float tanY = std::tan(camera.fieldOfView * 3.14159265358979f / 360.0f);
+    const float tanX = tanY * viewportWidth / std::max(viewportHeight, 1);
+    glUseProgram(r.skyProgram);
+    glUniform3f(r.sky.right, rotation.at(0, 0), rotation.at(1, 0), rotation.at(2, 0));
+    glUniform3f(r.sky.up, rotation.at(0, 1), rotation.at(1, 1), rotation.at(2, 1));
+    glUniform3f(r.sky.forward, rotation.at(0, 2), rotation.at(1, 2), rotation.at(2, 2));
+    glUniform2f(r.sky.tanHalf, tanX, tanY);
+    const Color top = _environment.skyTop, bottom = _environment.skyBottom;
+    glUniform3f(r.sky.top, top.r, top.g, top.b);
+    glUniform3f(r.sky.bottom, bottom.r, bottom.g, bottom.b);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(r.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void Renderer::Render(const Camera& camera) {
+    Impl& r = *_impl;
+    glBindFramebuffer(GL_FRAMEBUFFER, r.useTarget ? r.sceneFramebuffer : 0);
+    const ViewportRect& rect = camera.viewport;
+    const int vx = static_cast<int>(std::lround(rect.x * _sceneWidth));
+    const int vy = static_cast<int>(std::lround(rect.y * _sceneHeight));
+    const int vw = std::max(1, static_cast<int>(std::lround(rect.width * _sceneWidth)));
+    const int vh = std::max(1, static_cast<int>(std::lround(rect.height * _sceneHeight)));
+    glViewport(vx, vy, vw, vh);
+    // The clear stays inside this camera's rectangle.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    if (camera.clear != CameraClear::Nothing) {
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    if (camera.clear == CameraClear::Sky) DrawSky(camera, vw, vh);
+
+    const Float3 p = camera.position;
+    const Mat4 view = camera.view();
+    const Mat4 viewProjection = camera.projection(static_cast<float>(vw) / vh) * view;
+    const Frustum frustum(viewProjection);
+
+    // Sort keys: mode in the top bits, then texture and mesh slots; blended surfaces sort by
+    // distance instead, far first, so they cover what is behind them.
+    r.drawItems.clear();
+    for (std::uint32_t i = 0; i < r.submissions.size(); ++i) {
+        Impl::Submission& s = r.submissions[i];
+        if (!frustum.Intersects(s.world)) {
+            ++_stats.culled;
+            continue;
+        }
+        s.drawn = true;
+        const auto mode = static_cast<std::uint64_t>(s.material.mode);
+        std::uint64_t key = mode << 62;
+        if (s.material.mode == MaterialMode::Transparent) {
+            const Vec4f c = view.TransformPoint((s.world.min.x + s.world.max.x) / 2,
+                                                (s.world.min.y + s.world.max.y) / 2,
+                                                (s.world.min.z + s.world.max.z) / 2);
+            key |= ~std::bit_cast<std::uint32_t>(std::max(c.z, 0.0f));
+        } else {
+            key |= (static_cast<std::uint64_t>(s.mirrored) << 61) |
+                   (static_cast<std::uint64_t>(s.material.texture.index & 0x1fffffffu) << 32) |
+                   s.mesh.index;
+        }
+        r.drawItems.push_back({key, i});
+    }
+    std::sort(r.drawItems.begin(), r.drawItems.end(),
+              [](const Impl::DrawItem& a, const Impl::DrawItem& b) { return a.key < b.key; });
+
+    // Instance data in draw order, uploaded once for the whole camera.
+    r.instanceData.resize(r.drawItems.size() * kInstanceFloats);
+    for (std::size_t i = 0; i < r.drawItems.size(); ++i) {
+        const Impl::Submission& s = r.submissions[r.drawItems[i].submission];
+        float* out = r.instanceData.data() + i * kInstanceFloats;
+        std::memcpy(out, s.model.m, 16 * sizeof(float));
+        // Normals need the inverse transpose, so non-uniform scale keeps them perpendicular.
+        const Float3 c0{s.model.m[0], s.model.m[1], s.model.m[2]};
+        const Float3 c1{s.model.m[4], s.model.m[5], s.model.m[6]};
+        const Float3 c2{s.model.m[8], s.model.m[9], s.model.m[10]};
+        const Float3 n0 = Cross(c1, c2), n1 = Cross(c2, c0), n2 = Cross(c0, c1);
+        const float det = c0.x * n0.x + c0.y * n0.y + c0.z * n0.z;
+        const float inv = std::fabs(det) > 1e-20f ? 1.0f / det : 0.0f;
+        const float normal[9] = {n0.x * inv, n0.y * inv, n0.z * inv, n1.x * inv, n1.y * inv,
+                                 n1.z * inv, n2.x * inv, n2.y * inv, n2.z * inv};
+        std::memcpy(out + 16, normal, sizeof(normal));
+        const Color& color = s.material.color;
+        out[25] = color.r;
+        out[26] = color.g;
+        out[27] = color.b;
+        out[28] = color.a;
+    }
+    if (r.drawItems.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
+    if (r.instanceData.size() > r.instanceCapacity) {
+        r.instanceCapacity = std::max(r.instanceData.size(), r.instanceCapacity * 2);
+    }
+    // Orphan the old storage so the driver need not wait for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.instanceCapacity * sizeof(float)),
+                 nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(r.instanceData.size() * sizeof(float)),
+                    r.instanceData.data());
+
+    const Environment& env = _environment;
+    glUseProgram(r.sceneProgram);
+    glUniformMatrix4fv(r.scene.viewProjection, 1, GL_FALSE, viewProjection.m);
+    glUniform1i(r.scene.texture, 0);
+    glUniform3f(r.scene.cameraPosition, p.x, p.y, p.z);
+    const Float3 d = env.lightDirection;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const float invLength = length > 0.0f ? 1.0f / length : 0.0f;
+    glUniform3f(r.scene.toLight, -d.x * invLength, -d.y * invLength, -d.z * invLength);
+    glUniform3f(r.scene.lightColor, env.lightColor.r, env.lightColor.g, env.lightColor.b);
+    glUniform3f(r.scene.ambient, env.ambient.r, env.ambient.g, env.ambient.b);
+    glUniform1i(r.scene.fogMode, static_cast<int>(env.fog));
+    glUniform3f(r.scene.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
+    glUniform3f(r.scene.fog, env.fogStart, env.fogEnd, env.fogDensity);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+
+    int boundMode = -1;
+    bool frontFacesFlipped = false;
+    GLuint boundTexture = 0;
+    std::size_t i = 0;
+    while (i < r.drawItems.size()) {
+        const Impl::Submission& first = r.submissions[r.drawItems[i].submission];
+        std::size_t end = i + 1;
+        while (end < r.drawItems.size()) {
+            const Impl::Submission& next = r.submissions[r.drawItems[end].submission];
+            if (next.mesh != first.mesh || next.material.texture != first.material.texture ||
+                next.material.mode != first.material.mode || next.mirrored != first.mirrored) {
+                break;
+            }
+            ++end;
+        }
+        if (first.mirrored != frontFacesFlipped) {
+            frontFacesFlipped = first.mirrored;
+            glFrontFace(frontFacesFlipped ? GL_CCW : GL_CW);
+        }
+        const MaterialMode mode = first.material.mode;
+        if (static_cast<int>(mode) != boundMode) {
+            boundMode = static_cast<int>(mode);
+            const bool blended = mode == MaterialMode::Transparent || mode == MaterialMode::Additive;
+            glDepthMask(blended ? GL_FALSE : GL_TRUE);
+            if (blended) {
+                glEnable(GL_BLEND);
+                if (mode == MaterialMode::Additive) {
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                } else {
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                        GL_ONE_MINUS_SRC_ALPHA);
+                }
+            } else {
+                glDisable(GL_BLEND);
+            }
+            glUniform1i(r.scene.lit, mode == MaterialMode::Lit || mode == MaterialMode::Transparent);
+            glUniform1i(r.scene.additive, mode == MaterialMode::Additive);
+        }
+        const GLuint texture = r.TextureId(first.material.texture);
+        if (texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            boundTexture = texture;
+        }
+        const GpuMesh* mesh = r.meshes.Get(first.mesh);
+        glBindVertexArray(mesh->vao);
+        if (_instancing) {
+            r.BindInstances(i);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(end - i));
+            ++_stats.drawCalls;
+        } else {
+            Impl::UnbindInstances();
+            for (std::size_t k = i; k < end; ++k) {
+                Impl::SetInstanceConstants(r.instanceData.data() + k * kInstanceFloats);
+                glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+                ++_stats.drawCalls;
+            }
+        }
+        _stats.instances += static_cast<int>(end - i);
+        i = end;
+    }
+    glBindVertexArray(0);
+    glFrontFace(GL_CW);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::BeginOverlay() {
+    const Impl& r = *_impl;
+    const int width = _window.width(), height = _window.height();
+    if (r.useTarget) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.sceneFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, r.targetWidth, r.targetHeight, 0, 0, width, height,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::DrawQuads2D(std::span<const Vertex2D> vertices, TextureHandle texture) {
+    Impl& r = *_impl;
+    if (vertices.size() % 4 != 0) {
+        Log::Warning("2D quads need four corners each; {} left-over corners dropped",
+                     vertices.size() % 4);
+    }
+    const std::size_t quads = vertices.size() / 4;
+    if (quads == 0) return;
+    const std::size_t first = r.ReserveOverlay(quads);
+    glBindVertexArray(r.overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, r.overlayVertexBuffer);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * 4 * sizeof(Vertex2D)),
+                    static_cast<GLsizeiptr>(quads * 4 * sizeof(Vertex2D)), vertices.data());
+    glUseProgram(r.overlayProgram);
+    glUniform2f(r.overlay.screen, static_cast<float>(std::max(_window.width(), 1)),
+                static_cast<float>(std::max(_window.height(), 1)));
+    glUniform1i(r.overlay.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, r.TextureId(texture));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
+                             nullptr, static_cast<GLint>(first * 4));
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    ++_stats.overlayDrawCalls;
+}
+
+Image Renderer::ReadPixels() const {
+    Image image;
+    image.width = _window.width();
+    image.height = _window.height();
+    if (image.empty()) return image;
+    const std::size_t row = static_cast<std::size_t>(image.width) * 4;
+    image.rgba.resize(row * image.height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    // GL counts rows from the bottom; images count from the top.
+    std::vector<std::uint8_t> swap(row);
+    for (int y = 0; y < image.height / 2; ++y) {
+        std::uint8_t* a = image.rgba.data() + y * row;
+        std::uint8_t* b = image.rgba.data() + (image.height - 1 - y) * row;
+        std::memcpy(swap.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, swap.data(), row);
+    }
+    // The window is opaque whatever the blending left in its alpha.
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+}  // namespace engine

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "engine/render/camera.h"
+#include "engine/render/image.h"
+#include "engine/render/mat4.h"
+#include "engine/render/mesh_data.h"
+#include "engine/render/types.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace engine {
+
+class Window;
+
+// Handles are a slot and a generation: destroying a mesh or texture makes old handles dead,
+// and a dead or default handle is simply not drawn (meshes) or drawn as white (textures).
+struct MeshHandle {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
+    [[nodiscard]] bool valid() const { return generation != 0; }
+    bool operator==(const MeshHandle&) const = default;
+};
+
+struct TextureHandle {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
+    [[nodiscard]] bool valid() const { return generation != 0; }
+    bool operator==(const TextureHandle&) const = default;
+};
+
+// Draw order is the order of this list: opaque first, then blended.
+enum class MaterialMode : std::uint8_t {
+    Lit,          // directional light + ambient, opaque
+    Unlit,        // colour * texture, opaque
+    Transparent,  // lit, alpha blended, drawn back to front, no depth writes
+    Additive,     // unlit, added onto the scene (glows, flashes), no depth writes
+};
+
+struct Material {
+    Color color;
+    TextureHandle texture;  // none: white
+    MaterialMode mode = MaterialMode::Lit;
+};
+
+enum class FogMode : std::uint8_t { None, Linear, Exponential };
+
+// Scene-wide lighting, fog and sky.
+struct Environment {
+    Color skyTop{0.30f, 0.48f, 0.78f, 1.0f};
+    Color skyBottom{0.78f, 0.83f, 0.88f, 1.0f};
+    Float3 lightDirection{0.35f, -1.0f, 0.45f};  // the way the light travels; need not be unit
+    Color lightColor{1.0f, 0.96f, 0.90f, 1.0f};
+    Color ambient{0.38f, 0.40f, 0.45f, 1.0f};
+    FogMode fog = FogMode::None;
+    Color fogColor{0.78f, 0.83f, 0.88f, 1.0f};
+    float fogStart = 50.0f;     // linear fog: no fog nearer than this
+    float fogEnd = 400.0f;      // linear fog: only fog beyond this
+    float fogDensity = 0.01f;   // exponential fog, per unit of distance
+};
+
+// Counted from BeginFrame() over every Render() of the frame.
+struct RenderStats {
+    int submitted = 0;
+    int culled = 0;     // outside the camera's frustum
+    int drawCalls = 0;  // scene meshes only (not sky, overlay or the final stretch)
+    int instances = 0;  // objects drawn
+    int overlayDrawCalls = 0;
+};
+
+// A corner of a 2D overlay quad, in window pixels from the bottom left.
+struct Vertex2D {
+    Float2 position;
+    Float2 uv;
+    Color color;
+};
+
+// The GL 3.3 forward renderer. A frame is:
+//   BeginFrame(); Submit(...) for every object to draw; Render(camera) for each camera in
+//   depth order; BeginOverlay(); DrawQuads2D(...) for the UI; [ReadPixels();] window.Swap().
+// Objects with the same mode, texture and mesh share one instanced draw call whatever their
+// colour, which travels per instance.
+class Renderer {
+public:
+    // Needs the window's GL context to be current, and the window to outlive it; throws
+    // engine::Error if its shaders fail.
+    explicit Renderer(Window& window);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    [[nodiscard]] MeshHandle CreateMesh(const MeshData& mesh);
+    // Replaces the mesh's geometry; live handles keep working.
+    void UpdateMesh(MeshHandle handle, const MeshData& mesh);
+    void DestroyMesh(MeshHandle handle);
+    // Local bounds of a live mesh; a zero box for a dead one.
+    [[nodiscard]] Bounds mesh_bounds(MeshHandle handle) const;
+
+    // channels: 1 (coverage, reads as white with that alpha: font atlases) or 3/4 (images,
+    // mipmapped and repeating). Rows top first; pixels may be null to fill later.
+    [[nodiscard]] TextureHandle CreateTexture(int width, int height, int channels,
+                                              const std::uint8_t* pixels);
+    // Replaces a width x height region at (x, y), rows top first, same channel count.
+    void UpdateTexture(TextureHandle handle, int x, int y, int width, int height,
+                       const std::uint8_t* pixels);
+    void DestroyTexture(TextureHandle handle);
+
+    [[nodiscard]] Environment& environment() { return _environment; }
+    [[nodiscard]] const Environment& environment() const { return _environment; }
+
+    // Resolution of the scene relative to the window, clamped to 0.1..1; the UI stays sharp.
+    void set_render_scale(float scale);
+    [[nodiscard]] float render_scale() const { return _renderScale; }
+    // Off: one draw call per object, for comparison in benchmarks.
+    void set_instancing(bool enabled) { _instancing = enabled; }
+    [[nodiscard]] bool instancing() const { return _instancing; }
+
+    // Starts a frame: empties the queue, zeroes the stats, sizes the scene target.
+    void BeginFrame();
+    // Queues one object for this frame's cameras. Returns its number in this frame for
+    // WasDrawn(), or kNotQueued for a destroyed mesh.
+    std::uint32_t Submit(MeshHandle mesh, const Material& material, const Mat4& model);
+    // Whether any camera of this frame so far had the object in view (not culled).
+    [[nodiscard]] bool WasDrawn(std::uint32_t submission) const;
+    static constexpr std::uint32_t kNotQueued = 0xffffffffu;
+    // Draws the queue as seen by the camera into the scene target.
+    void Render(const Camera& camera);
+    // Stretches the scene onto the window and binds the window at full size for 2D drawing.
+    void BeginOverlay();
+    // Alpha-blended quads, four corners each (in order around the quad); texture none: white.
+    void DrawQuads2D(std::span<const Vertex2D> vertices, TextureHandle texture = {});
+
+    // The window's pixels as they will be shown (call after BeginOverlay, before Swap).
+    [[nodiscard]] Image ReadPixels() const;
+
+    [[nodiscard]] const RenderStats& stats() const { return _stats; }
+    // Size of the scene target in pixels (window size times render scale).
+    [[nodiscard]] int scene_width() const { return _sceneWidth; }
+    [[nodiscard]] int scene_height() const { return _sceneHeight; }
+
+private:
+    struct Impl;
+
+    void ResizeSceneTarget();
+    void DrawSky(const Camera& camera, int viewportWidth, int viewportHeight);
+
+    Window& _window;
+    std::unique_ptr<Impl> _impl;
+    Environment _environment;
+    float _renderScale = 1.0f;
+    bool _instancing = true;
+    int _sceneWidth = 0;
+    int _sceneHeight = 0;
+    RenderStats _stats;
+};
+
+}  // namespace engine

@@ -22,9 +22,10 @@ function(crosswire_module name dir)
   crosswire_warnings(${name})
 endfunction()
 
-# crosswire_test(NAME dir DEPS ...): one GoogleTest executable from every .cpp below dir.
+# crosswire_test(NAME dir DEPS ... [ENV VAR=VALUE ...]): one GoogleTest executable from every .cpp
+# below dir, run by ctest with the content folders and any extra variables in its environment.
 function(crosswire_test name dir)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "" "DEPS;ENV" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT srcs)
     return()
@@ -35,6 +36,6 @@ function(crosswire_test name dir)
   # The tests run under `cmake -E env` so every variable reaches them (a list given to
   # gtest_discover_tests as ENVIRONMENT is split apart on the way).
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;CROSSWIRE_CONTENT=${PROJECT_SOURCE_DIR}/content;CROSSWIRE_BUILD_CONTENT=${PROJECT_BINARY_DIR}/content;ALSOFT_DRIVERS=null")
+    "${CMAKE_COMMAND};-E;env;CROSSWIRE_CONTENT=${PROJECT_SOURCE_DIR}/content;CROSSWIRE_BUILD_CONTENT=${PROJECT_BINARY_DIR}/content;ALSOFT_DRIVERS=null;${T_ENV}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -295,6 +295,8 @@ GameObject* Engine::CreateObject(std::string name) {
     return o;
 }
 
+bool Engine::IsDead(const GameObject* o) { return o->_dead; }
+
 std::vector<GameObject*> Engine::objects() const {
     std::vector<GameObject*> out;
     out.reserve(_objects.size());

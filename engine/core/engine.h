@@ -45,6 +45,16 @@ public:
     GameObject* CreateObject(std::string name);
     // Every live object in creation order (inactive ones included).
     [[nodiscard]] std::vector<GameObject*> objects() const;
+    // Calls f on every live object in creation order without making a list; f returns true to
+    // stop early. Objects made during the walk are not visited.
+    template <typename F>
+    void ForEachObject(F&& f) const {
+        const size_t n = _objects.size();
+        for (size_t i = 0; i < n; ++i) {
+            GameObject* o = _objects[i].get();
+            if (o && !IsDead(o) && f(o)) return;
+        }
+    }
     void Destroy(GameObject* object, float delaySeconds = 0);
     void Destroy(Component* component, float delaySeconds = 0);
     void DestroyImmediate(GameObject* object);
@@ -76,6 +86,7 @@ public:
     RoutineState* runningRoutine() const { return _runningRoutine; }
 
 private:
+    static bool IsDead(const GameObject* o);
     friend class GameObject;
     friend class Component;
     friend class Transform;
@@ -146,17 +157,21 @@ void DestroyImmediate(Component* component);
 // The first component of type T on an active object, in creation order.
 template <typename T>
 T* FindObjectOfType() {
-    for (GameObject* o : Engine::Current().objects())
-        if (o->activeInHierarchy())
-            if (T* t = o->GetComponent<T>()) return t;
-    return nullptr;
+    T* found = nullptr;
+    Engine::Current().ForEachObject([&](GameObject* o) {
+        if (o->activeInHierarchy()) found = o->GetComponent<T>();
+        return found != nullptr;
+    });
+    return found;
 }
 template <typename T>
 std::vector<T*> FindObjectsOfType() {
     std::vector<T*> out;
-    for (GameObject* o : Engine::Current().objects())
+    Engine::Current().ForEachObject([&](GameObject* o) {
         if (o->activeInHierarchy())
             for (T* t : o->GetComponents<T>()) out.push_back(t);
+        return false;
+    });
     return out;
 }
 

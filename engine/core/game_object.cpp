@@ -58,9 +58,12 @@ void GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo& type) {
 }
 
 GameObject* GameObject::FindWithTag(const std::string& tag) {
-    for (GameObject* o : Engine::Current().objects())
-        if (o->_activeInHierarchy && o->tag == tag) return o;
-    return nullptr;
+    GameObject* found = nullptr;
+    Engine::Current().ForEachObject([&](GameObject* o) {
+        if (o->_activeInHierarchy && o->tag == tag) found = o;
+        return found != nullptr;
+    });
+    return found;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
@@ -71,9 +74,12 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& t
 }
 
 GameObject* GameObject::Find(const std::string& name) {
-    for (GameObject* o : Engine::Current().objects())
-        if (o->_activeInHierarchy && o->name == name) return o;
-    return nullptr;
+    GameObject* found = nullptr;
+    Engine::Current().ForEachObject([&](GameObject* o) {
+        if (o->_activeInHierarchy && o->name == name) found = o;
+        return found != nullptr;
+    });
+    return found;
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 namespace engine {
@@ -39,9 +40,11 @@ struct TypeInfo {
 
 std::string DemangledName(const std::type_info& info);
 
+// Data assets, records and static holders have a TypeInfo too (the registry names them), but
+// only components are made through these factories.
 template <typename T>
 std::unique_ptr<Component> CreateOf() {
-    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+    if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
         return std::make_unique<T>();
     } else {
         return nullptr;
@@ -50,7 +53,7 @@ std::unique_ptr<Component> CreateOf() {
 
 template <typename T>
 std::unique_ptr<Component> CloneOf(const Component& src) {
-    if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>) {
+    if constexpr (std::is_base_of_v<Component, T> && std::is_copy_constructible_v<T> && !std::is_abstract_v<T>) {
         return std::make_unique<T>(static_cast<const T&>(src));
     } else {
         return CreateOf<T>();

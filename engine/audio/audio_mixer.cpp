@@ -258,6 +258,11 @@ void AudioMixer::SetPosition(VoiceId id, Vec3 position) {
     }
 }
 
+Vec3 AudioMixer::voicePosition(VoiceId id) const {
+    const Voice* v = Find(id);
+    return v ? v->params.position : Vec3{};
+}
+
 void AudioMixer::SetVoiceVolume(VoiceId id, float volume) {
     Voice* v = Find(id);
     if (!v) return;
@@ -270,6 +275,17 @@ void AudioMixer::SetVoiceLoop(VoiceId id, bool loop) {
     if (!v) return;
     v->params.loop = loop;
     if (_al) alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+}
+
+void AudioMixer::SetVoiceSpatial(VoiceId id, float spatialBlend, float minDistance, float maxDistance) {
+    Voice* v = Find(id);
+    if (!v) return;
+    VoiceParams p = v->params;
+    p.spatialBlend = spatialBlend;
+    p.minDistance = minDistance;
+    p.maxDistance = maxDistance;
+    v->params = Sanitised(p);
+    ApplyPlacement(*v);
 }
 
 void AudioMixer::SetListener(Vec3 position, Vec3 forward, Vec3 up) {

@@ -62,8 +62,12 @@ public:
     // Seconds into the clip (wrapping for loops); 0 for a stale id.
     [[nodiscard]] float playbackTime(VoiceId id) const;
     void SetPosition(VoiceId id, Vec3 position);
+    // The world position the voice was last given; zero for a stale id.
+    [[nodiscard]] Vec3 voicePosition(VoiceId id) const;
     void SetVoiceVolume(VoiceId id, float volume);
     void SetVoiceLoop(VoiceId id, bool loop);
+    // Changes how positional a playing voice is (the same ranges as VoiceParams).
+    void SetVoiceSpatial(VoiceId id, float spatialBlend, float minDistance, float maxDistance);
 
     // The listener's pose in world space; forward and up need not be unit length.
     void SetListener(Vec3 position, Vec3 forward, Vec3 up);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+class AudioSystem;
+
+// Marks the object whose pose the player hears from (put it on the drawing camera). Of the
+// active listeners the most recently activated one is heard; with none, the world origin.
+class AudioListener : public Component {
+public:
+    ~AudioListener() override;
+
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+private:
+    friend class AudioSystem;
+    AudioSystem* _system = nullptr;
+};
+
+}  // namespace engine

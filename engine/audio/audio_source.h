@@ -1,0 +1,68 @@
+#pragma once
+
+#include "engine/audio/audio_mixer.h"
+#include "engine/core/component.h"
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+class AudioClip;
+class AudioSystem;
+
+// "Music", "Voice", "Effect" and back; an unknown name gives nullopt.
+[[nodiscard]] std::optional<AudioGroup> AudioGroupFromName(std::string_view name);
+[[nodiscard]] const char* AudioGroupName(AudioGroup group);
+
+// Plays one clip at a time on the current AudioSystem. The settings are plain fields, so data
+// and code set them alike; a playing voice picks up changes of volume, loop and the distance
+// settings at the next render, and follows the object's world position every frame. Playback
+// ends when the object is deactivated, the component disabled, or either destroyed.
+class AudioSource : public Component {
+public:
+    AudioSource() = default;
+    // A copy takes the settings, never the playing voice.
+    AudioSource(const AudioSource& other);
+    ~AudioSource() override;
+
+    std::shared_ptr<AudioClip> clip;
+    float volume = 1;        // [0, 1]
+    bool loop = false;
+    float spatialBlend = 0;  // 0 flat, 1 fully positional
+    float minDistance = 1;
+    float maxDistance = 500;
+    AudioGroup outputGroup = AudioGroup::Effect;
+    // Starts the clip at every activation.
+    bool playOnAwake = false;
+
+    // Starts the clip from the beginning (restarting it if it plays). Without a clip or an
+    // AudioSystem nothing is heard and isPlaying stays false; an inactive source logs a warning.
+    void Play();
+    void Stop();
+    // True from Play until the clip ends (never, when looping) or the source stops; a voice the
+    // mixer dropped for a louder sound reads as ended. A paused voice is playing.
+    [[nodiscard]] bool isPlaying() const;
+    // Seconds into the clip; 0 when not playing.
+    [[nodiscard]] float time() const;
+    // The mixer's voice while playing (stale otherwise).
+    [[nodiscard]] VoiceId voice() const { return _voice; }
+
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnDestroy() override;
+
+private:
+    friend class AudioSystem;
+    // Pushes changed settings and the world position to the playing voice.
+    void Sync(AudioMixer& mixer);
+    [[nodiscard]] VoiceParams Params() const;
+
+    AudioSystem* _system = nullptr;
+    int32_t _playingIndex = -1;  // in the system's list of playing sources
+    VoiceId _voice;
+    VoiceParams _applied;        // what the voice was last told
+};
+
+}  // namespace engine

@@ -1,0 +1,157 @@
+#include "engine/audio/audio_system.h"
+
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+AudioSystem* g_current = nullptr;
+
+}  // namespace
+
+std::unique_ptr<AudioSystem> AudioSystem::Install(Engine& engine, AudioMode mode, int maxVoices) {
+    return std::make_unique<AudioSystem>(engine, mode, maxVoices);
+}
+
+AudioSystem::AudioSystem(Engine& engine, AudioMode mode, int maxVoices)
+    : _engine(engine),
+      _device(std::make_unique<AudioDevice>(mode)),
+      _mixer(std::make_unique<AudioMixer>(*_device, maxVoices)) {
+    _playing.reserve(static_cast<size_t>(_mixer->capacity()) * 2);
+    _mixer->SetListener({}, Vec3::forward(), Vec3::up());
+    _previous = g_current;
+    g_current = this;
+    _engine.AddModule(this);
+    // Listeners that were already active before the system came.
+    for (GameObject* o : _engine.objects())
+        if (o->activeInHierarchy())
+            for (AudioListener* l : o->GetComponents<AudioListener>())
+                if (l->isActiveAndEnabled()) AddListener(l);
+}
+
+AudioSystem::~AudioSystem() {
+    _engine.RemoveModule(this);
+    for (AudioSource* s : _playing) {
+        if (!s) continue;
+        s->_system = nullptr;
+        s->_playingIndex = -1;
+        s->_voice = {};
+    }
+    for (AudioListener* l : _listeners) l->_system = nullptr;
+    _playing.clear();
+    _mixer.reset();
+    _device.reset();
+    if (g_current == this) g_current = _previous;
+}
+
+AudioSystem* AudioSystem::Current() { return g_current; }
+
+void AudioSystem::SetPaused(bool paused) {
+    if (g_current) g_current->_mixer->SetPaused(paused);
+}
+
+bool AudioSystem::paused() { return g_current && g_current->_mixer->paused(); }
+
+void AudioSystem::SetVolume(float volume) {
+    if (g_current) g_current->_mixer->SetVolume(volume);
+}
+
+float AudioSystem::volume() { return g_current ? g_current->_mixer->volume() : 1.0f; }
+
+void AudioSystem::SetGroupVolume(std::string_view group, float volume) {
+    const std::optional<AudioGroup> g = AudioGroupFromName(group);
+    if (!g) {
+        Log::Error("audio: there is no output group '{}' (Music, Voice or Effect)", group);
+        return;
+    }
+    SetGroupVolume(*g, volume);
+}
+
+void AudioSystem::SetGroupVolume(AudioGroup group, float volume) {
+    if (g_current) g_current->_mixer->SetGroupGain(group, volume);
+}
+
+float AudioSystem::groupVolume(AudioGroup group) { return g_current ? g_current->_mixer->groupGain(group) : 1.0f; }
+
+void AudioSystem::AddPlaying(AudioSource* s) {
+    s->_system = this;
+    s->_playingIndex = static_cast<int32_t>(_playing.size());
+    _playing.push_back(s);
+}
+
+void AudioSystem::RemovePlaying(AudioSource* s) {
+    if (s->_playingIndex >= 0 && static_cast<size_t>(s->_playingIndex) < _playing.size() &&
+        _playing[static_cast<size_t>(s->_playingIndex)] == s) {
+        _playing[static_cast<size_t>(s->_playingIndex)] = nullptr;
+        _playingDirty = true;
+    }
+    s->_system = nullptr;
+    s->_playingIndex = -1;
+}
+
+void AudioSystem::AddListener(AudioListener* l) {
+    if (std::find(_listeners.begin(), _listeners.end(), l) == _listeners.end()) _listeners.push_back(l);
+    l->_system = this;
+}
+
+void AudioSystem::RemoveListener(AudioListener* l) {
+    std::erase(_listeners, l);
+    l->_system = nullptr;
+}
+
+void AudioSystem::PlaceListener() {
+    Vec3 position{}, forward = Vec3::forward(), up = Vec3::up();
+    if (!_listeners.empty()) {
+        if (const Transform* t = _listeners.back()->transform()) {
+            position = t->position();
+            forward = t->forward();
+            up = t->up();
+        }
+    }
+    _listenerPosition = position;
+    _mixer->SetListener(position, forward, up);
+}
+
+void AudioSystem::OnRender() {
+    PlaceListener();
+    AudioMixer& mixer = *_mixer;
+    for (size_t i = 0; i < _playing.size(); ++i) {
+        AudioSource* s = _playing[i];
+        if (!s) continue;
+        if (!mixer.IsPlaying(s->_voice)) {
+            // Ended or dropped for a louder sound.
+            RemovePlaying(s);
+            s->_voice = {};
+            continue;
+        }
+        s->Sync(mixer);
+    }
+    mixer.Update(_engine.unscaledDeltaTime());
+    if (_playingDirty) {
+        std::erase(_playing, nullptr);
+        for (size_t i = 0; i < _playing.size(); ++i) _playing[i]->_playingIndex = static_cast<int32_t>(i);
+        _playingDirty = false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+AudioListener::~AudioListener() {
+    if (_system) _system->RemoveListener(this);
+}
+
+void AudioListener::OnActivate() {
+    if (AudioSystem* system = AudioSystem::Current()) system->AddListener(this);
+}
+
+void AudioListener::OnDeactivate() {
+    if (_system) _system->RemoveListener(this);
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/core/engine_module.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class AudioListener;
+class AudioSource;
+class Engine;
+
+// The engine's sound: owns the output device and the mixer, and at every render moves the
+// listener to the heard AudioListener, pushes each playing source's settings and position to
+// its voice, and advances the mixer by the real (unscaled) frame time, so a stopped clock does
+// not stop sound; the master pause does.
+//
+// One system is current at a time (the last one installed); AudioSource and the static
+// controls below act on it. The controls are the entry points that data wires to the
+// settings' volume signals and that the global pause uses; with no system they do nothing.
+class AudioSystem final : public EngineModule {
+public:
+    // Opens the device (Null for headless runs) and adds the system to the engine; the caller
+    // keeps it, and must let it go before the engine (the engine does not own its modules).
+    [[nodiscard]] static std::unique_ptr<AudioSystem> Install(Engine& engine, AudioMode mode,
+                                                              int maxVoices = AudioMixer::kDefaultVoices);
+    AudioSystem(Engine& engine, AudioMode mode, int maxVoices = AudioMixer::kDefaultVoices);
+    ~AudioSystem() override;
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    [[nodiscard]] static AudioSystem* Current();
+
+    // Master pause: holds every voice; sources started meanwhile wait for the resume.
+    static void SetPaused(bool paused);
+    [[nodiscard]] static bool paused();
+    // Master volume [0, 1].
+    static void SetVolume(float volume);
+    [[nodiscard]] static float volume();
+    // Gain of an output group by its name ("Music", "Voice", "Effect"); an unknown name logs
+    // an error and changes nothing.
+    static void SetGroupVolume(std::string_view group, float volume);
+    static void SetGroupVolume(AudioGroup group, float volume);
+    [[nodiscard]] static float groupVolume(AudioGroup group);
+
+    [[nodiscard]] AudioDevice& device() { return *_device; }
+    [[nodiscard]] AudioMixer& mixer() { return *_mixer; }
+    // Where the listener was placed at the last render.
+    [[nodiscard]] Vec3 listenerPosition() const { return _listenerPosition; }
+    // Sources with a voice right now (upper bound: entries of stopped ones wait for the render).
+    [[nodiscard]] size_t playingSources() const { return _playing.size(); }
+
+    void OnRender() override;
+
+private:
+    friend class AudioSource;
+    friend class AudioListener;
+    void AddPlaying(AudioSource* s);
+    void RemovePlaying(AudioSource* s);
+    void AddListener(AudioListener* l);
+    void RemoveListener(AudioListener* l);
+    void PlaceListener();
+
+    Engine& _engine;
+    std::unique_ptr<AudioDevice> _device;
+    std::unique_ptr<AudioMixer> _mixer;
+    // Raw pointers, as the engine's own hook lists: a source leaves the list when it stops, is
+    // deactivated or dies, so every entry is live; stopped entries are null until compaction.
+    std::vector<AudioSource*> _playing;
+    bool _playingDirty = false;
+    // Active listeners in activation order; the last one is heard.
+    std::vector<AudioListener*> _listeners;
+    Vec3 _listenerPosition{};
+    AudioSystem* _previous = nullptr;
+};
+
+}  // namespace engine

@@ -24,8 +24,8 @@ public:
     void Remove(C* owner, void (C::*method)(Args...)) {
         Drop(KeyOf(owner, method));
     }
-    void Add(void (*fn)(Args...)) { Push({}, KeyOf(nullptr, fn), fn); }
-    void Remove(void (*fn)(Args...)) { Drop(KeyOf(nullptr, fn)); }
+    void Add(void (*fn)(Args...)) { Push({}, KeyOf(static_cast<const void*>(nullptr), fn), fn); }
+    void Remove(void (*fn)(Args...)) { Drop(KeyOf(static_cast<const void*>(nullptr), fn)); }
 
     void Invoke(Args... args) {
         ++_raising;
@@ -72,7 +72,7 @@ private:
     static Key KeyOf(P* owner, M method) {
         static_assert(sizeof(M) <= 2 * sizeof(void*));
         Key k{};
-        const void* o = owner;
+        const void* o = static_cast<const void*>(owner);
         std::memcpy(k.data(), &o, sizeof(void*));
         std::memcpy(k.data() + sizeof(void*), &method, sizeof(M));
         return k;

@@ -72,6 +72,18 @@ TEST_F(SignalTest, ActionRemovesExactlyWhatWasAddedEvenFromInsideAHandler) {
     EXPECT_EQ(a->got, (std::vector<int>{1, 2}));
 }
 
+int g_staticCalls = 0;
+void CountStatic(int v) { g_staticCalls += v; }
+
+TEST(ActionTest, StaticHandlersAddAndRemoveByIdentity) {
+    engine::Action<int> action;
+    action.Add(&CountStatic);
+    action.Add(&CountStatic);
+    action.Remove(&CountStatic);  // takes one of the two away
+    action.Invoke(2);
+    EXPECT_EQ(g_staticCalls, 2);
+}
+
 TEST(RandomTest, RangesStayInsideTheirBounds) {
     engine::Random::Seed(7);
     bool sawLow = false;

@@ -25,6 +25,8 @@ GameObject* CopyObject(const GameObject& src, Transform* parent, CopyMap& map, s
     for (const auto& c : src.components()) {
         if (c.get() == st || c->destroyed()) continue;
         const TypeInfo& type = c->type();
+        // Registered types clone through their field tables (serialised fields copied, the rest
+        // at constructor defaults); unregistered ones fall back to their copy constructor.
         std::unique_ptr<Component> copy = type.clone ? type.clone(*c) : nullptr;
         if (!copy) {
             Log::Error("component {} on '{}' cannot be copied; left out of the copy", type.name, src.name);

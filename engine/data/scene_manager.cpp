@@ -1,0 +1,181 @@
+#include "engine/data/scene_manager.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/error.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/data/asset.h"
+#include "engine/data/scene_file.h"
+#include "engine/platform/preference_store.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+SceneManager* g_current = nullptr;
+
+// Survivors by id, so a destroyed one simply stops matching.
+std::vector<ObjectId>& Survivors() {
+    static std::vector<ObjectId> ids;
+    return ids;
+}
+
+bool Survives(const GameObject* o) {
+    for (ObjectId id : Survivors())
+        if (id == o->id()) return true;
+    return false;
+}
+
+}  // namespace
+
+SceneManager::SceneManager() : _previous(g_current) { g_current = this; }
+
+SceneManager::~SceneManager() {
+    if (g_current == this) g_current = _previous;
+}
+
+SceneManager& SceneManager::Current() {
+    if (!g_current) throw Error("no scene manager is running");
+    return *g_current;
+}
+
+const std::vector<std::string>& SceneManager::buildList() {
+    if (_buildList) return *_buildList;
+    std::vector<std::string> scenes;
+    static constexpr std::string_view kJson[] = {".json"};
+    if (auto file = Assets::FindFile("build", kJson)) {
+        std::ifstream in(*file);
+        std::ostringstream text;
+        text << in.rdbuf();
+        try {
+            const nlohmann::json j = nlohmann::json::parse(text.str());
+            for (const auto& s : j.at("scenes")) scenes.push_back(s.get<std::string>());
+        } catch (const std::exception& e) {
+            throw Error(fmt::format("{}: object '-': field 'scenes': {}", file->string(), e.what()));
+        }
+    }
+    _buildList = std::move(scenes);
+    return *_buildList;
+}
+
+void SceneManager::SetBuildList(std::vector<std::string> scenes) { _buildList = std::move(scenes); }
+
+void SceneManager::CheckIndex(int index) {
+    const auto& list = buildList();
+    if (index < 0 || static_cast<size_t>(index) >= list.size())
+        throw Error(fmt::format("scene build index {} is outside the build list (0..{})", index,
+                                static_cast<int>(list.size()) - 1));
+}
+
+void SceneManager::Read(SceneOperation& op) {
+    const std::string& path = buildList()[static_cast<size_t>(op._index)];
+    static constexpr std::string_view kJson[] = {".json"};
+    auto file = Assets::FindFile(path, kJson);
+    if (!file) throw Error(fmt::format("scene {} ('{}') has no file in the content folders", op._index, path));
+    std::ifstream in(*file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    try {
+        op._data = nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        throw Error(fmt::format("{}: object '-': field '-': malformed JSON: {}", file->string(), e.what()));
+    }
+    op._file = file->string();
+    op._read = true;
+    op._progress = 0.9f;
+}
+
+void SceneManager::Switch(SceneOperation& op) {
+    Engine& engine = Engine::Current();
+    std::vector<GameObject*> roots;
+    for (GameObject* o : engine.objects())
+        if (!o->transform()->parent() && !Survives(o)) roots.push_back(o);
+    // Every old object leaves the hierarchy before any is destroyed.
+    for (GameObject* r : roots)
+        if (r->alive()) r->SetActive(false);
+    for (GameObject* r : roots) engine.DestroyImmediate(r);
+    const std::string& path = buildList()[static_cast<size_t>(op._index)];
+    _active = Scene{op._index, path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1)};
+    try {
+        SceneFile::Build(op._data, op._file);
+    } catch (...) {
+        op._data = nullptr;
+        op._done = true;
+        op._failed = true;
+        throw;
+    }
+    op._data = nullptr;
+    op._progress = 1;
+    op._done = true;
+}
+
+void SceneManager::LoadScene(int buildIndex) {
+    SceneManager& m = Current();
+    m.CheckIndex(buildIndex);
+    auto op = std::make_shared<SceneOperation>();
+    op->_index = buildIndex;
+    m.Read(*op);
+    m._queue.push_back(std::move(op));
+}
+
+std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+    SceneManager& m = Current();
+    m.CheckIndex(buildIndex);
+    auto op = std::make_shared<SceneOperation>();
+    op->_index = buildIndex;
+    m._queue.push_back(op);
+    return op;
+}
+
+void SceneManager::LoadSceneNow(int buildIndex) {
+    SceneManager& m = Current();
+    m.CheckIndex(buildIndex);
+    SceneOperation op;
+    op._index = buildIndex;
+    m.Read(op);
+    m.Switch(op);
+}
+
+Scene SceneManager::activeScene() { return g_current ? g_current->_active : Scene{}; }
+
+void SceneManager::DontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    GameObject* root = object;
+    while (root->transform()->parent()) root = root->transform()->parent()->gameObject();
+    std::erase_if(Survivors(), [](ObjectId id) { return !Object::IsAlive(id); });
+    if (!Survives(root)) Survivors().push_back(root->id());
+}
+
+void SceneManager::OnEndFrame() {
+    if (_queue.empty()) return;
+    std::shared_ptr<SceneOperation> op = _queue.front();
+    if (!op->_read) {
+        // Reading is this frame's step; the switch waits for the next end of frame.
+        try {
+            Read(*op);
+        } catch (const Error& e) {
+            _queue.pop_front();
+            op->_done = true;
+            op->_failed = true;
+            Log::Error("scene load failed: {}", e.what());
+        }
+        return;
+    }
+    _queue.pop_front();
+    try {
+        Switch(*op);
+    } catch (const Error& e) {
+        Log::Error("scene load failed: {}", e.what());
+    }
+}
+
+void PreferenceFlushModule::OnEndFrame() {
+    PreferenceStore& store = PreferenceStore::Main();
+    if (store.isOpen()) store.Flush();
+}
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#include "engine/data/scene_manager.h"
+
+#include "engine/data/asset.h"
+#include "engine/platform/preference_store.h"
+#include "tests/engine/data/data_test_types.h"
+#include "tests/support/engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+using namespace datatest;
+
+class SceneManagerTest : public testing_support::EngineFixture {
+protected:
+    SceneManagerTest() {
+        engine::Assets::SetRoots({Fixtures()});
+        engine->AddModule(&scenes);
+        Journal().clear();
+    }
+    static size_t IndexOf(const std::string& entry) {
+        auto it = std::find(Journal().begin(), Journal().end(), entry);
+        return static_cast<size_t>(it - Journal().begin());
+    }
+    engine::SceneManager scenes;
+};
+
+TEST_F(SceneManagerTest, OldSceneIsDeactivatedThenDestroyedBeforeTheNewOneIsMade) {
+    engine::SceneManager::LoadSceneNow(0);
+    EXPECT_EQ(engine::SceneManager::activeScene().buildIndex, 0);
+    EXPECT_EQ(engine::SceneManager::activeScene().name, "First");
+    Journal().clear();
+
+    engine::SceneManager::LoadScene(1);
+    EXPECT_TRUE(Journal().empty()) << "the switch waits for the end of the frame";
+    Step();
+    const std::vector<std::string> old = {"a", "a2", "b"};
+    for (const std::string& o : old) {
+        ASSERT_LT(IndexOf(o + ".Deactivate"), Journal().size());
+        for (const std::string& p : old) EXPECT_LT(IndexOf(o + ".Deactivate"), IndexOf(p + ".Destroy"));
+        EXPECT_LT(IndexOf(o + ".Destroy"), IndexOf("c.Create"));
+    }
+    EXPECT_LT(IndexOf("c.Create"), IndexOf("seat.Create"));
+    EXPECT_EQ(engine::SceneManager::activeScene().buildIndex, 1);
+}
+
+TEST_F(SceneManagerTest, AsyncLoadReportsProgressThenSwitches) {
+    engine::SceneManager::LoadSceneNow(0);
+    auto op = engine::SceneManager::LoadSceneAsync(1);
+    EXPECT_FLOAT_EQ(op->progress(), 0);
+    Step();
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_EQ(engine::SceneManager::activeScene().buildIndex, 0);
+    Step();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(engine::SceneManager::activeScene().buildIndex, 1);
+    EXPECT_NE(engine::GameObject::Find("C"), nullptr);
+    EXPECT_EQ(engine::GameObject::Find("A"), nullptr);
+}
+
+TEST_F(SceneManagerTest, IndexOutsideTheListIsAnErrorAndNothingSwitches) {
+    engine::SceneManager::LoadSceneNow(0);
+    for (int bad : {-1, 2, 99}) {
+        EXPECT_THROW(engine::SceneManager::LoadScene(bad), engine::Error);
+        EXPECT_THROW(engine::SceneManager::LoadSceneAsync(bad), engine::Error);
+    }
+    Step(2);
+    EXPECT_EQ(engine::SceneManager::activeScene().buildIndex, 0);
+    EXPECT_NE(engine::GameObject::Find("A"), nullptr);
+}
+
+TEST_F(SceneManagerTest, DontDestroyOnLoadSurvivesTheSwitch) {
+    engine::SceneManager::LoadSceneNow(0);
+    engine::GameObject* keep = Make("Keep");
+    engine::SceneManager::DontDestroyOnLoad(keep);
+    engine::SceneManager::LoadSceneNow(1);
+    EXPECT_TRUE(keep->alive());
+    EXPECT_EQ(engine::GameObject::Find("A"), nullptr);
+}
+
+TEST_F(SceneManagerTest, PreferenceWritesReachTheDiskAtTheEndOfTheFrame) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "crosswire_data_prefs";
+    std::filesystem::remove_all(dir);
+    engine::PreferenceStore& store = engine::PreferenceStore::Main();
+    store.Open(dir);
+    engine::PreferenceFlushModule flush;
+    engine->AddModule(&flush);
+    store.SetInt("tutorial", 1);
+    EXPECT_TRUE(store.isDirty());
+    Step();
+    EXPECT_FALSE(store.isDirty());
+    EXPECT_TRUE(std::filesystem::exists(dir / "prefs.json"));
+    engine->RemoveModule(&flush);
+}
+
+}  // namespace

@@ -1,0 +1,404 @@
+#include "engine/ui/event_system.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/guard.h"
+#include "engine/core/log.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/input_control.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/ui_walk.h"
+
+#include <SDL_hints.h>
+#include <SDL_touch.h>
+#include <SDL_video.h>
+
+#include <algorithm>
+#include <exception>
+
+namespace engine {
+namespace {
+
+EventSystem* g_current = nullptr;
+
+// The nearest object, from `from` up through its ancestors, with an enabled component that
+// implements I.
+template <typename I>
+GameObject* HandlerObject(GameObject* from) {
+    for (Transform* t = from ? from->transform() : nullptr; t; t = t->parent()) {
+        GameObject* o = t->gameObject();
+        for (const auto& c : o->components())
+            if (c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) return o;
+    }
+    return nullptr;
+}
+
+GameObject* HoverObject(GameObject* from) {
+    for (Transform* t = from ? from->transform() : nullptr; t; t = t->parent()) {
+        GameObject* o = t->gameObject();
+        for (const auto& c : o->components())
+            if (c->isActiveAndEnabled() &&
+                (dynamic_cast<IPointerEnterHandler*>(c.get()) || dynamic_cast<IPointerExitHandler*>(c.get())))
+                return o;
+    }
+    return nullptr;
+}
+
+int64_t KeyPointer(KeyCode key) { return PointerEventData::kKeyPointerBase - static_cast<int64_t>(key); }
+
+}  // namespace
+
+EventSystem::EventSystem(Engine& engine) : _engine(&engine), _previous(g_current) {
+    g_current = this;
+    _queue.reserve(64);
+    _batch.reserve(64);
+    _pointers.reserve(16);
+    _heldDirectionKeys.reserve(8);
+    _targets.reserve(8);
+    _canvases.reserve(8);
+    engine.AddModule(this);
+}
+
+EventSystem::~EventSystem() {
+    if (_engine) _engine->RemoveModule(this);
+    if (g_current == this) g_current = _previous;
+}
+
+EventSystem* EventSystem::Current() { return g_current; }
+
+// ---------------------------------------------------------------------------------------------
+// Queueing
+
+void EventSystem::PointerDown(int64_t id, Vec2 p) { _queue.push_back({EventType::PointerDown, id, p, 0}); }
+void EventSystem::PointerMove(int64_t id, Vec2 p) { _queue.push_back({EventType::PointerMove, id, p, 0}); }
+void EventSystem::PointerUp(int64_t id, Vec2 p) { _queue.push_back({EventType::PointerUp, id, p, 0}); }
+void EventSystem::KeyDown(KeyCode key) { _queue.push_back({EventType::KeyDown, 0, {}, key}); }
+void EventSystem::KeyUp(KeyCode key) { _queue.push_back({EventType::KeyUp, 0, {}, key}); }
+void EventSystem::ReleaseAll() { _queue.push_back({EventType::ReleaseAll, 0, {}, 0}); }
+
+void EventSystem::ConfigurePlatformHints() {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+}
+
+Vec2 EventSystem::MousePosition(std::uint32_t windowId, int x, int y) const {
+    // Window coordinates (y down) to the screen's pixels (y up); they differ on high-density
+    // displays, where the drawable is larger than the window.
+    const float sw = static_cast<float>(Screen::width());
+    const float sh = static_cast<float>(Screen::height());
+    float ww = sw;
+    float wh = sh;
+    if (SDL_Window* window = SDL_GetWindowFromID(windowId)) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if (w > 0 && h > 0) {
+            ww = static_cast<float>(w);
+            wh = static_cast<float>(h);
+        }
+    }
+    return {static_cast<float>(x) * sw / ww, (wh - static_cast<float>(y)) * sh / wh};
+}
+
+void EventSystem::HandleSdlEvent(const SDL_Event& e) {
+    const float sw = static_cast<float>(Screen::width());
+    const float sh = static_cast<float>(Screen::height());
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+            PointerDown(PointerEventData::kMousePointer, MousePosition(e.button.windowID, e.button.x, e.button.y));
+        else
+            PointerUp(PointerEventData::kMousePointer, MousePosition(e.button.windowID, e.button.x, e.button.y));
+        return;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+        PointerMove(PointerEventData::kMousePointer, MousePosition(e.motion.windowID, e.motion.x, e.motion.y));
+        return;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+        // Touches the platform made up from the mouse: the mouse is already a pointer.
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
+        const Vec2 p{e.tfinger.x * sw, (1.0f - e.tfinger.y) * sh};
+        const int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) PointerDown(id, p);
+        else if (e.type == SDL_FINGERUP) PointerUp(id, p);
+        else PointerMove(id, p);
+        return;
+    }
+    case SDL_KEYDOWN:
+        if (!e.key.repeat) KeyDown(e.key.keysym.sym);
+        return;
+    case SDL_KEYUP:
+        KeyUp(e.key.keysym.sym);
+        return;
+    case SDL_WINDOWEVENT:
+        // Releases that happen while another window has focus never reach us.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
+        return;
+    default:
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delivery
+
+void EventSystem::OnInput() {
+    // Events queued by handlers while this batch runs wait for the next frame.
+    _batch.swap(_queue);
+    for (const InputEvent& e : _batch) Deliver(e);
+    _batch.clear();
+}
+
+void EventSystem::Deliver(const InputEvent& e) {
+    switch (e.type) {
+    case EventType::PointerDown: {
+        if (PointerState* old = Find(e.pointerId); old && old->down) Release(*old, HitObject(old->data.position));
+        PointerState& p = Add(e.pointerId);
+        p.data.position = e.position;
+        Press(p, HitObject(e.position));
+        return;
+    }
+    case EventType::PointerMove: {
+        PointerState* p = Find(e.pointerId);
+        // Only the mouse hovers; a finger exists only while it touches.
+        if (!p && e.pointerId == PointerEventData::kMousePointer) p = &Add(e.pointerId);
+        if (p) Move(*p, e.position);
+        return;
+    }
+    case EventType::PointerUp: {
+        PointerState* p = Find(e.pointerId);
+        if (!p || !p->down) return;
+        Move(*p, e.position);
+        Release(*p, HitObject(e.position));
+        if (e.pointerId != PointerEventData::kMousePointer) {
+            Hover(*p, nullptr);
+            Remove(e.pointerId);
+        }
+        return;
+    }
+    case EventType::KeyDown:
+        PressKey(e.key);
+        return;
+    case EventType::KeyUp:
+        ReleaseKey(e.key);
+        return;
+    case EventType::ReleaseAll:
+        ReleaseEverything();
+        return;
+    }
+}
+
+template <typename I>
+void EventSystem::Execute(GameObject* target, PointerEventData& data, const char* hook,
+                          void (I::*method)(PointerEventData&)) {
+    if (!target) return;
+    // Handlers may add or remove components; call the ones there when the event arrived.
+    _targets.clear();
+    for (const auto& c : target->components())
+        if (c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) _targets.emplace_back(c.get());
+    for (size_t i = 0; i < _targets.size(); ++i) {
+        Component* c = _targets[i].get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        I* handler = dynamic_cast<I*>(c);
+        CallGuarded(c, hook, [&] { (handler->*method)(data); });
+    }
+    _targets.clear();
+}
+
+GameObject* EventSystem::HitObject(Vec2 position) const {
+    Graphic* g = Raycast(position);
+    return g ? g->gameObject() : nullptr;
+}
+
+Graphic* EventSystem::Raycast(Vec2 p) const {
+    return FindTopmostGraphic(_canvases, [p](const Graphic& g) { return g.raycastTarget && g.HitTest(p); });
+}
+
+void EventSystem::Press(PointerState& p, GameObject* hit, bool hover) {
+    PointerEventData& d = p.data;
+    d.pressPosition = d.position;
+    d.delta = Vec2::zero();
+    d.dragging = false;
+    d.useDragThreshold = true;
+    d.eligibleForClick = true;
+    p.down = true;
+    p.lastDragPosition = d.position;
+    if (hover) Hover(p, hit);
+    else d.hovered = hit;
+
+    GameObject* down = HandlerObject<IPointerDownHandler>(hit);
+    GameObject* click = HandlerObject<IPointerClickHandler>(hit);
+    d.pointerPress = down ? down : click;
+    d.pointerDrag = HandlerObject<IDragHandler>(hit);
+    p.clickTarget = click;
+    Execute<IPointerDownHandler>(down, d, "OnPointerDown", &IPointerDownHandler::OnPointerDown);
+}
+
+void EventSystem::Move(PointerState& p, Vec2 position) {
+    PointerEventData& d = p.data;
+    const bool moved = position != d.position;
+    d.position = position;
+    if (moved && (p.down || d.pointerId == PointerEventData::kMousePointer)) Hover(p, HitObject(position));
+    if (!p.down) return;
+
+    GameObject* drag = d.pointerDrag.get();
+    if (!drag) return;
+    if (!d.dragging) {
+        const float travelled = Vec2::Distance(position, d.pressPosition);
+        const bool start = d.useDragThreshold ? travelled >= dragThreshold : travelled > 0;
+        if (!start) return;
+        d.dragging = true;
+        d.delta = position - d.pressPosition;
+        Execute<IBeginDragHandler>(drag, d, "OnBeginDrag", &IBeginDragHandler::OnBeginDrag);
+        p.lastDragPosition = d.pressPosition;
+    }
+    const Vec2 step = position - p.lastDragPosition;
+    if (step == Vec2::zero()) return;
+    d.delta = step;
+    p.lastDragPosition = position;
+    if ((drag = d.pointerDrag.get())) Execute<IDragHandler>(drag, d, "OnDrag", &IDragHandler::OnDrag);
+}
+
+void EventSystem::Release(PointerState& p, GameObject* over) {
+    PointerEventData& d = p.data;
+    d.delta = Vec2::zero();
+    Execute<IPointerUpHandler>(d.pointerPress.get(), d, "OnPointerUp", &IPointerUpHandler::OnPointerUp);
+    GameObject* click = p.clickTarget.get();
+    if (click && d.eligibleForClick && HandlerObject<IPointerClickHandler>(over) == click)
+        Execute<IPointerClickHandler>(click, d, "OnPointerClick", &IPointerClickHandler::OnPointerClick);
+    if (d.dragging) {
+        d.dragging = false;
+        Execute<IEndDragHandler>(d.pointerDrag.get(), d, "OnEndDrag", &IEndDragHandler::OnEndDrag);
+    }
+    p.down = false;
+    d.eligibleForClick = false;
+    d.pointerPress.reset();
+    d.pointerDrag.reset();
+    p.clickTarget.reset();
+}
+
+void EventSystem::Hover(PointerState& p, GameObject* over) {
+    PointerEventData& d = p.data;
+    d.hovered = over;
+    GameObject* target = HoverObject(over);
+    GameObject* previous = d.pointerEnter.get();
+    if (target == previous) return;
+    if (previous) Execute<IPointerExitHandler>(previous, d, "OnPointerExit", &IPointerExitHandler::OnPointerExit);
+    d.pointerEnter = target;
+    if (target) Execute<IPointerEnterHandler>(target, d, "OnPointerEnter", &IPointerEnterHandler::OnPointerEnter);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+void EventSystem::PressKey(KeyCode key) {
+    if (key == keyboard.pauseKey) {
+        try {
+            KeyboardControls::onPause.Invoke();
+        } catch (const std::exception& e) {
+            Log::Error("pause key listener threw: {}", e.what());
+        }
+        return;
+    }
+    if (keyboard.DirectionFor(key)) {
+        if (std::find(_heldDirectionKeys.begin(), _heldDirectionKeys.end(), key) == _heldDirectionKeys.end())
+            _heldDirectionKeys.push_back(key);
+        UpdateKeyDirection();
+        return;
+    }
+    const std::string* id = keyboard.ControlFor(key);
+    if (!id) return;
+    const int64_t pointerId = KeyPointer(key);
+    if (Find(pointerId)) return;
+    InputControl* control = InputControl::Find(*id);
+    // A key does nothing to a control that is not on screen, just as a touch could not reach it.
+    if (!control || !control->shown()) return;
+    GameObject* target = control->gameObject();
+    // Two keys on one control: the first holds it, the second changes nothing.
+    for (const PointerState& other : _pointers)
+        if (other.down && other.data.pointerId <= PointerEventData::kKeyPointerBase && other.data.hovered == target) return;
+    PointerState& p = Add(pointerId);
+    const RectTransform* r = target->GetComponent<RectTransform>();
+    p.data.position = r ? r->screenRect().center() : Vec2::zero();
+    Press(p, target, false);
+}
+
+void EventSystem::ReleaseKey(KeyCode key) {
+    if (keyboard.DirectionFor(key)) {
+        std::erase(_heldDirectionKeys, key);
+        UpdateKeyDirection();
+        return;
+    }
+    const int64_t pointerId = KeyPointer(key);
+    PointerState* p = Find(pointerId);
+    if (!p) return;
+    // The release always reaches what the press reached; it counts as a click only while the
+    // control is still on screen.
+    GameObject* target = p->data.hovered.get();
+    const InputControl* control = target ? target->GetComponent<InputControl>() : nullptr;
+    Release(*p, control && control->shown() ? target : nullptr);
+    Remove(pointerId);
+}
+
+void EventSystem::UpdateKeyDirection() {
+    Vec2 d;
+    for (KeyCode k : _heldDirectionKeys)
+        if (const DirectionKey* dk = keyboard.DirectionFor(k)) d += dk->direction;
+    _keyDirection = Vec2::ClampMagnitude(d, 1.0f);
+}
+
+void EventSystem::ReleaseEverything() {
+    _heldDirectionKeys.clear();
+    UpdateKeyDirection();
+    for (size_t i = _pointers.size(); i-- > 0;) {
+        if (i >= _pointers.size()) continue;
+        PointerState& p = _pointers[i];
+        const int64_t id = p.data.pointerId;
+        if (id <= PointerEventData::kKeyPointerBase) {
+            ReleaseKey(static_cast<KeyCode>(PointerEventData::kKeyPointerBase - id));
+        } else if (p.down) {
+            Release(p, HitObject(p.data.position));
+            if (id != PointerEventData::kMousePointer) {
+                Hover(p, nullptr);
+                Remove(id);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointer records
+
+EventSystem::PointerState* EventSystem::Find(int64_t id) {
+    for (PointerState& p : _pointers)
+        if (p.data.pointerId == id) return &p;
+    return nullptr;
+}
+
+EventSystem::PointerState& EventSystem::Add(int64_t id) {
+    if (PointerState* p = Find(id)) return *p;
+    PointerState& p = _pointers.emplace_back();
+    p.data.pointerId = id;
+    return p;
+}
+
+void EventSystem::Remove(int64_t id) {
+    std::erase_if(_pointers, [id](const PointerState& p) { return p.data.pointerId == id; });
+}
+
+const PointerEventData* EventSystem::pointer(int64_t id) const {
+    for (const PointerState& p : _pointers)
+        if (p.data.pointerId == id) return &p.data;
+    return nullptr;
+}
+
+bool EventSystem::IsPointerDown(int64_t id) const {
+    for (const PointerState& p : _pointers)
+        if (p.data.pointerId == id) return p.down;
+    return false;
+}
+
+}  // namespace engine

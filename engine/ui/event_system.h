@@ -1,0 +1,116 @@
+#pragma once
+
+#include "engine/core/engine_module.h"
+#include "engine/core/ref.h"
+#include "engine/ui/keyboard_controls.h"
+#include "engine/ui/pointer_events.h"
+
+#include <SDL_events.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Canvas;
+class Component;
+class Engine;
+class Graphic;
+
+// Turns platform input into user-interface events. Pointer presses, moves and releases, and
+// key presses, are queued as they arrive (from the window loop or from InputSimulator) and
+// delivered in the engine's input phase, before the frame steps of that frame. Every pointer is
+// tracked on its own: the mouse (id -1), each finger by its platform id, each bound key.
+//
+// A press hit-tests the topmost shown graphic that is a raycast target, then goes to the
+// nearest object (the hit one or an ancestor) that has a down handler. Release, drag and
+// end-drag go to the objects chosen at the press, even if their graphic was hidden meanwhile;
+// a click goes out when the release is over the same click handler as the press. Dragging
+// begins once the pointer is dragThreshold pixels from the press.
+class EventSystem : public EngineModule {
+public:
+    // Adds itself to the engine's modules and becomes the current event system.
+    explicit EventSystem(Engine& engine);
+    ~EventSystem() override;
+    EventSystem(const EventSystem&) = delete;
+    EventSystem& operator=(const EventSystem&) = delete;
+
+    // The most recently made event system still alive, or nullptr.
+    [[nodiscard]] static EventSystem* Current();
+
+    // Screen pixels a pressed pointer must travel before a drag begins.
+    float dragThreshold = 10;
+    KeyboardControls keyboard;
+
+    // Queue input; it is delivered in the next input phase. Positions are screen pixels, y up.
+    void PointerDown(int64_t pointerId, Vec2 position);
+    void PointerMove(int64_t pointerId, Vec2 position);
+    void PointerUp(int64_t pointerId, Vec2 position);
+    void KeyDown(KeyCode key);
+    void KeyUp(KeyCode key);
+    // Releases every held pointer and key (the window lost focus).
+    void ReleaseAll();
+
+    // Queues what a window event means for input: mouse (left button), fingers (touch-emulated
+    // mouse events are ignored), keys (repeats ignored), focus loss.
+    void HandleSdlEvent(const SDL_Event& event);
+    // Call once before opening the window: touches and the mouse stay separate streams, so a
+    // tap never arrives twice.
+    static void ConfigurePlatformHints();
+
+    // The topmost shown raycast-target graphic under the point, or nullptr.
+    [[nodiscard]] Graphic* Raycast(Vec2 screenPosition) const;
+    // The keyboard's stick direction: held direction keys, length at most 1.
+    [[nodiscard]] Vec2 keyboardDirection() const { return _keyDirection; }
+    // The live record of a pointer that is down (or the hovering mouse), or nullptr.
+    [[nodiscard]] const PointerEventData* pointer(int64_t pointerId) const;
+    [[nodiscard]] bool IsPointerDown(int64_t pointerId) const;
+
+    void OnInput() override;
+
+private:
+    enum class EventType : std::uint8_t { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ReleaseAll };
+    struct InputEvent {
+        EventType type;
+        int64_t pointerId = 0;
+        Vec2 position;
+        KeyCode key = 0;
+    };
+    struct PointerState {
+        PointerEventData data;
+        Ref<GameObject> clickTarget;
+        Vec2 lastDragPosition;
+        bool down = false;
+    };
+
+    void Deliver(const InputEvent& e);
+    // hover: a pointer on screen (a key presses its control without hovering it).
+    void Press(PointerState& p, GameObject* hit, bool hover = true);
+    void Move(PointerState& p, Vec2 position);
+    void Release(PointerState& p, GameObject* over);
+    void Hover(PointerState& p, GameObject* over);
+    void PressKey(KeyCode key);
+    void ReleaseKey(KeyCode key);
+    void ReleaseEverything();
+    void UpdateKeyDirection();
+    [[nodiscard]] GameObject* HitObject(Vec2 position) const;
+    PointerState* Find(int64_t pointerId);
+    PointerState& Add(int64_t pointerId);
+    void Remove(int64_t pointerId);
+    [[nodiscard]] Vec2 MousePosition(std::uint32_t windowId, int x, int y) const;
+
+    template <typename I>
+    void Execute(GameObject* target, PointerEventData& data, const char* hook, void (I::*method)(PointerEventData&));
+
+    Engine* _engine = nullptr;
+    EventSystem* _previous = nullptr;
+    std::vector<InputEvent> _queue;
+    std::vector<InputEvent> _batch;
+    std::vector<PointerState> _pointers;
+    std::vector<KeyCode> _heldDirectionKeys;
+    Vec2 _keyDirection;
+    std::vector<Ref<Component>> _targets;
+    mutable std::vector<Canvas*> _canvases;
+};
+
+}  // namespace engine

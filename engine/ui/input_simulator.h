@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/math/vec2.h"
+#include "engine/ui/keyboard_controls.h"
+
+#include <cstdint>
+
+namespace engine {
+
+class Canvas;
+class RectTransform;
+
+// Input made up by tests and the autopilot. Everything goes into the current event system's
+// queue, exactly as window events do, and is delivered in the next frame's input phase.
+// Positions are screen pixels (y up) unless a canvas is given, then that canvas's units.
+class InputSimulator {
+public:
+    static void PointerDown(int64_t pointerId, Vec2 screenPosition);
+    static void PointerMove(int64_t pointerId, Vec2 screenPosition);
+    static void PointerUp(int64_t pointerId, Vec2 screenPosition);
+    static void PointerDown(int64_t pointerId, const Canvas& canvas, Vec2 canvasPosition);
+    static void PointerMove(int64_t pointerId, const Canvas& canvas, Vec2 canvasPosition);
+    static void PointerUp(int64_t pointerId, const Canvas& canvas, Vec2 canvasPosition);
+    // Down and up at the same point.
+    static void Tap(int64_t pointerId, Vec2 screenPosition);
+    static void KeyDown(KeyCode key);
+    static void KeyUp(KeyCode key);
+
+    // The centre of a control on screen, where a finger would touch it.
+    [[nodiscard]] static Vec2 CenterOf(const RectTransform& rect);
+};
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#include "engine/ui/label.h"
+
+#include "engine/text/font_family.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+Label::Label(const Label& other)
+    : Graphic(other),
+      richText(other.richText),
+      fontSize(other.fontSize),
+      horizontalAlignment(other.horizontalAlignment),
+      verticalAlignment(other.verticalAlignment),
+      wordWrap(other.wordWrap),
+      lineSpacing(other.lineSpacing),
+      _text(other._text) {}
+
+void Label::set_text(std::string value) {
+    if (value == _text) return;
+    _text = std::move(value);
+    _parsed.valid = false;
+}
+
+const std::vector<TextRun>& Label::runs() const {
+    if (_parsed.valid && _parsed.rich == richText && _parsed.color == color) return _parsed.runs;
+    TextStyle base;
+    base.color = color;
+    if (richText) {
+        ParseRichText(_text, _parsed.runs, base);
+    } else {
+        _parsed.runs.clear();
+        if (!_text.empty()) _parsed.runs.push_back(TextRun{_text, base});
+    }
+    _parsed.valid = true;
+    _parsed.rich = richText;
+    _parsed.color = color;
+    return _parsed.runs;
+}
+
+LayoutParams Label::layoutParams() const {
+    LayoutParams p;
+    p.fontSize = fontSize;
+    if (const RectTransform* r = rectTransform()) {
+        const UIRect local = r->rect();
+        p.boxWidth = local.width > 0 ? local.width : 0;
+        p.boxHeight = local.height > 0 ? local.height : 0;
+    }
+    p.horizontal = horizontalAlignment;
+    p.vertical = verticalAlignment;
+    p.wordWrap = wordWrap;
+    p.lineSpacing = lineSpacing;
+    return p;
+}
+
+float Label::canvasScale() const {
+    const RectTransform* r = rectTransform();
+    return r ? r->canvasScale() : 1.0f;
+}
+
+Vec2 Label::Measure(FontFamily& fonts) const {
+    LayoutParams p = layoutParams();
+    p.boxHeight = 0;
+    const TextLayout layout = Layout(runs(), p, fonts);
+    return {layout.width, layout.height};
+}
+
+}  // namespace engine

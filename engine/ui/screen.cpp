@@ -1,0 +1,29 @@
+#include "engine/ui/screen.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+int g_width = 1920;
+int g_height = 1080;
+uint64_t g_layoutVersion = 1;
+
+}  // namespace
+
+int Screen::width() { return g_width; }
+int Screen::height() { return g_height; }
+
+void Screen::SetSize(int w, int h) {
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (w == g_width && h == g_height) return;
+    g_width = w;
+    g_height = h;
+    LayoutVersion::MarkDirty();
+}
+
+uint64_t LayoutVersion::current() { return g_layoutVersion; }
+void LayoutVersion::MarkDirty() { ++g_layoutVersion; }
+
+}  // namespace engine

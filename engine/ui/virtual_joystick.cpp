@@ -1,0 +1,85 @@
+#include "engine/ui/virtual_joystick.h"
+
+#include "engine/core/game_object.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
+#include <algorithm>
+
+namespace engine {
+
+VirtualJoystick::VirtualJoystick(const VirtualJoystick& other)
+    : Component(other),
+      handle(other.handle),
+      radius(other.radius),
+      deadZone(other.deadZone),
+      keyboardInput(other.keyboardInput) {}
+
+Vec2 VirtualJoystick::direction() const {
+    Vec2 d = _touch;
+    if (keyboardInput && isActiveAndEnabled()) {
+        const Graphic* g = GetComponent<Graphic>();
+        const EventSystem* events = EventSystem::Current();
+        if (events && (!g || g->visible())) d += events->keyboardDirection();
+    }
+    return Vec2::ClampMagnitude(d, 1.0f);
+}
+
+float VirtualJoystick::canvasRadius() const {
+    if (radius > 0) return radius;
+    const RectTransform* r = GetComponent<RectTransform>();
+    if (!r) return 0;
+    const UIRect local = r->rect();
+    return std::min(local.width, local.height) * 0.5f;
+}
+
+float VirtualJoystick::screenRadius() const {
+    const RectTransform* r = GetComponent<RectTransform>();
+    const float scale = r ? r->screenScale().x : 1.0f;
+    return canvasRadius() * scale;
+}
+
+void VirtualJoystick::OnPointerDown(PointerEventData& eventData) {
+    if (_held) return;
+    _held = true;
+    _pointerId = eventData.pointerId;
+    // The knob follows from the first pixel of movement.
+    eventData.useDragThreshold = false;
+    Follow(eventData.position);
+}
+
+void VirtualJoystick::OnDrag(PointerEventData& eventData) {
+    if (_held && eventData.pointerId == _pointerId) Follow(eventData.position);
+}
+
+void VirtualJoystick::OnPointerUp(PointerEventData& eventData) {
+    if (!_held || eventData.pointerId != _pointerId) return;
+    _held = false;
+    _touch = Vec2::zero();
+}
+
+void VirtualJoystick::OnDeactivate() {
+    _held = false;
+    _touch = Vec2::zero();
+}
+
+void VirtualJoystick::Follow(Vec2 p) {
+    const RectTransform* r = GetComponent<RectTransform>();
+    const float travel = screenRadius();
+    if (!r || !(travel > 0)) {
+        _touch = Vec2::zero();
+        return;
+    }
+    const Vec2 d = Vec2::ClampMagnitude((p - r->screenRect().center()) / travel, 1.0f);
+    _touch = d.magnitude() < deadZone ? Vec2::zero() : d;
+}
+
+void VirtualJoystick::OnLateFrame() {
+    RectTransform* knob = handle.get();
+    if (!knob) return;
+    const Vec2 target = direction() * canvasRadius();
+    if (knob->anchoredPosition() != target) knob->set_anchoredPosition(target);
+}
+
+}  // namespace engine

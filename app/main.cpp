@@ -1,15 +1,21 @@
+#include "app/demo_scene.h"
 #include "app/version.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/application.h"
 #include "engine/platform/preference_store.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
 
 #include <CLI/CLI.hpp>
+#include <SDL.h>
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,7 +30,14 @@ struct Options {
     std::optional<uint64_t> seed;
     std::string dataDir;
     std::vector<std::string> prefInts, prefFloats, prefStrings;
+    std::string screenshot;
+    int width = 1280;
+    int height = 720;
 };
+
+// Where platform input goes after the window loop has taken what is its own (quit, resizes,
+// the fullscreen key): the user interface's event handler is plugged in here.
+using EventSink = std::function<void(const SDL_Event&)>;
 
 // "KEY=VALUE" split at the first '='; a missing '=' or an empty key is a bad option.
 std::pair<std::string, std::string> SplitAssignment(const std::string& text, const char* option) {
@@ -61,6 +74,9 @@ void ApplyPreferenceOptions(const Options& o, engine::PreferenceStore& prefs) {
 // Runs frames back to back with a fixed frame time: no pacing, so a run with a seed repeats
 // exactly and goes as fast as the machine allows.
 int RunHeadless(engine::Engine& e, const Options& o) {
+    // Visibility (and its events) works the same without a window: frustum tests, no drawing.
+    engine::RenderSystem render(nullptr);
+    e.AddModule(&render);
     // Until the game has an ending of its own, a run without a frame limit stops after ten
     // seconds of game time.
     const long frames = o.frames.value_or(static_cast<long>(10.0f / o.fixedDt));
@@ -68,8 +84,74 @@ int RunHeadless(engine::Engine& e, const Options& o) {
         e.Step(o.fixedDt);
         engine::PreferenceStore::Main().Flush();
     }
+    e.ClearScene();
+    e.RemoveModule(&render);
     std::printf("outcome: frame limit after %ld frames\n", frames);
+    // The promise of a headless run, checked where it is made: nothing above may have brought
+    // up SDL's video side (and with it a window or a GL context).
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "crosswire: the headless run started the video subsystem\n");
+        return 1;
+    }
     return 0;
+}
+
+// The window loop: frames paced by vertical sync and timed by the clock, or, when a screenshot
+// is asked for, advanced by the fixed frame time so the picture is the same on every run.
+int RunWindowed(engine::Engine& e, const Options& o, const EventSink& sink) {
+    engine::WindowSettings settings;
+    settings.width = o.width;
+    settings.height = o.height;
+    settings.vsync = true;
+    engine::Window window(settings);  // throws with a one-line reason when there is no display
+    engine::Renderer renderer(window);
+    engine::RenderSystem render(&renderer);
+    e.AddModule(&render);
+    app::BuildDemoScene();
+
+    const bool capture = !o.screenshot.empty();
+    const long frameLimit = o.frames.value_or(capture ? 1 : -1);
+    const double tick = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    long frame = 0;
+    bool running = true;
+    int status = 0;
+    while (running && !engine::Application::quitRequested()) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) {
+                running = false;
+            } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
+                window.ToggleFullscreen();
+            }
+            window.HandleWindowEvent(event);
+            if (sink) sink(event);
+        }
+        if (!running) break;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const float measured = static_cast<float>(static_cast<double>(now - last) / tick);
+        last = now;
+        e.Step(capture ? o.fixedDt : measured);
+        ++frame;
+        if (capture && frame >= frameLimit) {
+            // Read before the swap: the back buffer holds the frame just drawn.
+            if (!engine::WritePng(renderer.ReadPixels(), o.screenshot)) {
+                std::fprintf(stderr, "crosswire: cannot write the screenshot to %s\n", o.screenshot.c_str());
+                status = 1;
+            }
+            running = false;
+        }
+        window.Swap();
+        engine::PreferenceStore::Main().Flush();
+        if (frameLimit > 0 && frame >= frameLimit) running = false;
+    }
+    // The scene's GPU copies go while the context that holds them still exists.
+    e.ClearScene();
+    e.RemoveModule(&render);
+    if (status == 0) {
+        std::printf("outcome: %s after %ld frames\n", capture ? "screenshot" : (frameLimit > 0 && frame >= frameLimit ? "frame limit" : "quit"), frame);
+    }
+    return status;
 }
 
 }  // namespace
@@ -87,22 +169,29 @@ int main(int argc, char** argv) {
     app.add_option("--pref-int", o.prefInts, "set an int preference before the first frame (KEY=V)");
     app.add_option("--pref-float", o.prefFloats, "set a float preference before the first frame (KEY=V)");
     app.add_option("--pref-string", o.prefStrings, "set a string preference before the first frame (KEY=V)");
+    app.add_option("--screenshot", o.screenshot, "write a PNG of the window after the frames (--frames, default 1) and quit");
+    app.add_option("--width", o.width, "window width in pixels")->check(CLI::Range(64, 16384));
+    app.add_option("--height", o.height, "window height in pixels")->check(CLI::Range(64, 16384));
     CLI11_PARSE(app, argc, argv);
+    if (o.headless && !o.screenshot.empty()) {
+        std::fprintf(stderr, "crosswire: --screenshot needs the window; leave out --headless\n");
+        return 2;
+    }
 
     try {
         if (o.seed) engine::Random::Seed(*o.seed);
         engine::Application::SetVersion(CROSSWIRE_VERSION);
-        engine::Application::set_isHeadless(true);
+        engine::Application::set_isHeadless(o.headless);
         engine::PreferenceStore& prefs = engine::PreferenceStore::Main();
         prefs.Open(o.dataDir.empty() ? engine::PreferenceStore::DefaultDataDir() : std::filesystem::path(o.dataDir));
         ApplyPreferenceOptions(o, prefs);
         int status = 0;
         {
             engine::Engine e;
-            if (!o.headless) engine::Log::Info("this build has no window yet; running headless");
-            status = RunHeadless(e, o);
+            status = o.headless ? RunHeadless(e, o) : RunWindowed(e, o, EventSink{});
         }
         prefs.Flush();
+        SDL_Quit();
         return status;
     } catch (const CLI::Error& ex) {
         return app.exit(ex);

@@ -1,14 +1,58 @@
 #include "engine/render/camera.h"
 
+#include "engine/core/transform.h"
+
+#include <algorithm>
+
 namespace engine {
 
-Mat4 Camera::view() const {
-    return Mat4::InversePose(position.x, position.y, position.z, rotation.x, rotation.y,
-                             rotation.z, rotation.w);
+Camera::Camera() { TypeOf<Camera>().gameLogic = false; }
+
+Camera::~Camera() { detail::Cameras().Remove(_slot); }
+
+void Camera::OnActivate() { detail::Cameras().Add(this, _slot); }
+void Camera::OnDeactivate() { detail::Cameras().Remove(_slot); }
+
+Camera* Camera::main() {
+    const auto& cameras = detail::Cameras();
+    Camera* best = nullptr;
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+        Camera* c = cameras[i];
+        if (c->destroyed()) continue;
+        if (!best || c->depth > best->depth) best = c;
+    }
+    return best;
 }
 
-Mat4 Camera::projection(float aspect) const {
-    return Mat4::Perspective(fieldOfView, aspect, nearPlane, farPlane);
+CameraView Camera::view() const {
+    CameraView v;
+    const Transform* t = transform();
+    const Vec3 p = t->position();
+    const Quat q = t->rotation();
+    v.position = {p.x, p.y, p.z};
+    v.rotation = {q.x, q.y, q.z, q.w};
+    v.fieldOfView = fieldOfView;
+    v.nearPlane = nearClipPlane;
+    v.farPlane = farClipPlane;
+    v.viewport = rect;
+    v.clear = clear;
+    return v;
+}
+
+float Camera::aspectFor(int screenWidth, int screenHeight) const {
+    const float w = std::max(1.0f, static_cast<float>(screenWidth) * rect.width);
+    const float h = std::max(1.0f, static_cast<float>(screenHeight) * rect.height);
+    return w / h;
+}
+
+Vec3 Camera::WorldToViewportPoint(Vec3 world, float aspect) const {
+    const CameraView v = view();
+    const Mat4 viewProjection = v.projection(aspect) * v.view();
+    const Vec4f clip = viewProjection * Vec4f{world.x, world.y, world.z, 1.0f};
+    const Vec3 local = transform()->InverseTransformPoint(world);
+    if (clip.w == 0.0f) return {0.5f, 0.5f, local.z};
+    return {rect.x + (clip.x / clip.w * 0.5f + 0.5f) * rect.width,
+            rect.y + (clip.y / clip.w * 0.5f + 0.5f) * rect.height, local.z};
 }
 
 }  // namespace engine

@@ -1,33 +1,44 @@
 #pragma once
 
-#include "engine/render/mat4.h"
-#include "engine/render/types.h"
-
-#include <cstdint>
+#include "engine/core/component.h"
+#include "engine/math/vec2.h"
+#include "engine/math/vec3.h"
+#include "engine/render/camera_view.h"
+#include "engine/render/render_registry.h"
 
 namespace engine {
 
-// A rectangle of the window, 0..1 from the bottom left.
-struct ViewportRect {
-    float x = 0.0f, y = 0.0f, width = 1.0f, height = 1.0f;
-};
+// A view into the scene. Active cameras (enabled, on an active object) draw in order of
+// depth, lowest first; the highest-depth one is the main view.
+class Camera final : public Component {
+public:
+    Camera();
+    Camera(const Camera&) = default;
+    ~Camera() override;
 
-enum class CameraClear : std::uint8_t { Sky, DepthOnly, Nothing };
-
-// What the renderer needs to know about a camera for one Render() call.
-struct Camera {
-    Float3 position;
-    Float4 rotation{0.0f, 0.0f, 0.0f, 1.0f};  // unit quaternion; looks along the rotated +z
-    float fieldOfView = 60.0f;               // vertical, degrees
-    float nearPlane = 0.3f;
-    float farPlane = 1000.0f;
-    ViewportRect viewport;
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    float depth = 0.0f;
+    ViewportRect rect;           // part of the screen, 0..1 from the bottom left
     CameraClear clear = CameraClear::Sky;
 
-    // World to view space (view space: x right, y up, z forward).
-    [[nodiscard]] Mat4 view() const;
-    // View to GL clip space; aspect is the viewport's width over height in pixels.
-    [[nodiscard]] Mat4 projection(float aspect) const;
+    // The active camera with the highest depth, or null.
+    [[nodiscard]] static Camera* main();
+
+    // What the renderer needs for one draw, from the transform's world pose.
+    [[nodiscard]] CameraView view() const;
+    // Width over height of the camera's part of a screen of that many pixels.
+    [[nodiscard]] float aspectFor(int screenWidth, int screenHeight) const;
+    // World point to viewport (0..1 from the bottom left; z is the distance in front) for a
+    // screen of that aspect.
+    [[nodiscard]] Vec3 WorldToViewportPoint(Vec3 world, float aspect) const;
+
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+private:
+    detail::RegistrySlot _slot;
 };
 
 }  // namespace engine

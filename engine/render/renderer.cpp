@@ -140,6 +140,60 @@ void main() {
 }
 )";
 
+// Particles: a unit square per instance, turned to face the camera in the vertex shader.
+constexpr const char* kBillboardVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCentreSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec3 world = aCentreSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * aCentreSize.w;
+    vWorld = world;
+    vUv = aCorner + 0.5;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kBillboardFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform bool uSoftDot;
+uniform bool uAdditive;
+uniform vec3 uCameraPosition;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFog;
+out vec4 fragColor;
+void main() {
+    vec4 color = vColor * texture(uTexture, vUv);
+    if (uSoftDot) {
+        float r = length(vUv - 0.5) * 2.0;
+        color.a *= clamp(1.0 - r * r, 0.0, 1.0);
+    }
+    float visibility = 1.0;
+    float distance = length(vWorld - uCameraPosition);
+    if (uFogMode == 1) {
+        visibility = clamp((uFog.y - distance) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
+    } else if (uFogMode == 2) {
+        visibility = exp(-uFog.z * distance);
+    }
+    if (uAdditive) {
+        color.rgb *= visibility;
+    } else {
+        color.rgb = mix(uFogColor, color.rgb, visibility);
+    }
+    fragColor = color;
+}
+)";
+
 struct GpuMesh {
     GLuint vao = 0;
     GLuint vertexBuffer = 0;
@@ -179,7 +233,7 @@ float Determinant3(const Mat4& m) {
 struct Renderer::Impl {
     struct Submission {
         MeshHandle mesh;
-        Material material;
+        DrawMaterial material;
         Mat4 model;
         Bounds world;
         bool mirrored;  // negative scale turns the winding around
@@ -224,6 +278,27 @@ struct Renderer::Impl {
     struct {
         GLint screen, texture;
     } overlay{};
+
+    struct BillboardBatch {
+        std::size_t first;
+        std::size_t count;
+        TextureHandle texture;
+        MaterialMode mode;
+        Bounds world;
+    };
+
+    GLuint billboardProgram = 0;
+    GLuint billboardVao = 0;
+    GLuint billboardCorners = 0;
+    GLuint billboardBuffer = 0;
+    std::size_t billboardCapacity = 0;  // billboards
+    bool billboardsUploaded = false;    // this frame's billboards are in the buffer
+    struct {
+        GLint viewProjection, right, up, texture, softDot, additive, cameraPosition, fogMode,
+            fogColor, fog;
+    } billboard{};
+    std::vector<Billboard> billboards;
+    std::vector<BillboardBatch> billboardBatches;
 
     std::vector<Submission> submissions;
     std::vector<DrawItem> drawItems;
@@ -370,7 +445,19 @@ struct Renderer::Impl {
     }
 };
 
+namespace {
+std::uint64_t g_nextSerial = 1;
+std::vector<Renderer*> g_liveRenderers;
+}  // namespace
+
+Renderer* Renderer::FindBySerial(std::uint64_t serial) {
+    for (Renderer* r : g_liveRenderers)
+        if (r->_serial == serial) return r;
+    return nullptr;
+}
+
 Renderer::Renderer(Window& window) : _window(window), _impl(std::make_unique<Impl>()) {
+    _serial = g_nextSerial++;
     Impl& r = *_impl;
     r.sceneProgram = LinkProgram(kSceneVertex, kSceneFragment, "scene");
     r.skyProgram = LinkProgram(kSkyVertex, kSkyFragment, "sky");
@@ -392,6 +479,34 @@ Renderer::Renderer(Window& window) : _window(window), _impl(std::make_unique<Imp
 
     glGenVertexArrays(1, &r.emptyVao);
     glGenBuffers(1, &r.instanceBuffer);
+
+    r.billboardProgram = LinkProgram(kBillboardVertex, kBillboardFragment, "billboard");
+    const GLuint bp = r.billboardProgram;
+    r.billboard = {glGetUniformLocation(bp, "uViewProjection"), glGetUniformLocation(bp, "uRight"),
+                   glGetUniformLocation(bp, "uUp"),             glGetUniformLocation(bp, "uTexture"),
+                   glGetUniformLocation(bp, "uSoftDot"),        glGetUniformLocation(bp, "uAdditive"),
+                   glGetUniformLocation(bp, "uCameraPosition"), glGetUniformLocation(bp, "uFogMode"),
+                   glGetUniformLocation(bp, "uFogColor"),       glGetUniformLocation(bp, "uFog")};
+    glGenVertexArrays(1, &r.billboardVao);
+    glGenBuffers(1, &r.billboardCorners);
+    glGenBuffers(1, &r.billboardBuffer);
+    glBindVertexArray(r.billboardVao);
+    const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    glBindBuffer(GL_ARRAY_BUFFER, r.billboardCorners);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, r.billboardBuffer);
+    static_assert(sizeof(Billboard) == 8 * sizeof(float));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard),
+                          reinterpret_cast<const void*>(offsetof(Billboard, position)));
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard),
+                          reinterpret_cast<const void*>(offsetof(Billboard, color)));
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(0);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &r.whiteTexture);
@@ -428,9 +543,11 @@ Renderer::Renderer(Window& window) : _window(window), _impl(std::make_unique<Imp
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
         Log::Warning("GL error {:#x} while setting up the renderer", error);
     }
+    g_liveRenderers.push_back(this);
 }
 
 Renderer::~Renderer() {
+    std::erase(g_liveRenderers, this);
     Impl& r = *_impl;
     r.meshes.ForEachLive([](GpuMesh& mesh) {
         glDeleteVertexArrays(1, &mesh.vao);
@@ -442,6 +559,10 @@ Renderer::~Renderer() {
     glDeleteProgram(r.sceneProgram);
     glDeleteProgram(r.skyProgram);
     glDeleteProgram(r.overlayProgram);
+    glDeleteProgram(r.billboardProgram);
+    glDeleteVertexArrays(1, &r.billboardVao);
+    glDeleteBuffers(1, &r.billboardCorners);
+    glDeleteBuffers(1, &r.billboardBuffer);
     glDeleteVertexArrays(1, &r.emptyVao);
     glDeleteVertexArrays(1, &r.overlayVao);
     glDeleteBuffers(1, &r.overlayVertexBuffer);
@@ -570,12 +691,15 @@ void Renderer::ResizeSceneTarget() {
 
 void Renderer::BeginFrame() {
     _impl->submissions.clear();
+    _impl->billboards.clear();
+    _impl->billboardBatches.clear();
+    _impl->billboardsUploaded = false;
     _stats = {};
     ResizeSceneTarget();
     glBindFramebuffer(GL_FRAMEBUFFER, _impl->useTarget ? _impl->sceneFramebuffer : 0);
 }
 
-std::uint32_t Renderer::Submit(MeshHandle mesh, const Material& material, const Mat4& model) {
+std::uint32_t Renderer::Submit(MeshHandle mesh, const DrawMaterial& material, const Mat4& model) {
     const GpuMesh* gpu = _impl->meshes.Get(mesh);
     if (gpu == nullptr) return kNotQueued;  // destroyed meshes just disappear, like their objects
     ++_stats.submitted;
@@ -584,11 +708,99 @@ std::uint32_t Renderer::Submit(MeshHandle mesh, const Material& material, const 
     return static_cast<std::uint32_t>(_impl->submissions.size() - 1);
 }
 
+void Renderer::SubmitBillboards(std::span<const Billboard> billboards, TextureHandle texture,
+                                MaterialMode mode) {
+    if (billboards.empty()) return;
+    Impl& r = *_impl;
+    if (mode != MaterialMode::Additive) mode = MaterialMode::Transparent;
+    Bounds world{billboards[0].position, billboards[0].position};
+    float largest = 0.0f;
+    for (const Billboard& b : billboards) {
+        world.min = {std::min(world.min.x, b.position.x), std::min(world.min.y, b.position.y),
+                     std::min(world.min.z, b.position.z)};
+        world.max = {std::max(world.max.x, b.position.x), std::max(world.max.y, b.position.y),
+                     std::max(world.max.z, b.position.z)};
+        largest = std::max(largest, b.size);
+    }
+    // A square turned toward the camera reaches at most half its diagonal from its centre.
+    const float reach = largest * 0.70710678f;
+    world.min = {world.min.x - reach, world.min.y - reach, world.min.z - reach};
+    world.max = {world.max.x + reach, world.max.y + reach, world.max.z + reach};
+    r.billboardBatches.push_back({r.billboards.size(), billboards.size(), texture, mode, world});
+    r.billboards.insert(r.billboards.end(), billboards.begin(), billboards.end());
+}
+
+void Renderer::DrawBillboards(const CameraView& camera, const Mat4& viewProjection,
+                              const Frustum& frustum) {
+    Impl& r = *_impl;
+    if (r.billboardBatches.empty()) return;
+    if (!r.billboardsUploaded) {
+        glBindBuffer(GL_ARRAY_BUFFER, r.billboardBuffer);
+        if (r.billboards.size() > r.billboardCapacity) {
+            r.billboardCapacity = std::max(r.billboards.size(), r.billboardCapacity * 2);
+        }
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(r.billboardCapacity * sizeof(Billboard)), nullptr,
+                     GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(r.billboards.size() * sizeof(Billboard)),
+                        r.billboards.data());
+        r.billboardsUploaded = true;
+    }
+    const Float4 q = camera.rotation;
+    const Mat4 rotation = Mat4::Rotation(q.x, q.y, q.z, q.w);
+    const Environment& env = _environment;
+    glUseProgram(r.billboardProgram);
+    glUniformMatrix4fv(r.billboard.viewProjection, 1, GL_FALSE, viewProjection.m);
+    glUniform3f(r.billboard.right, rotation.at(0, 0), rotation.at(1, 0), rotation.at(2, 0));
+    glUniform3f(r.billboard.up, rotation.at(0, 1), rotation.at(1, 1), rotation.at(2, 1));
+    glUniform1i(r.billboard.texture, 0);
+    glUniform3f(r.billboard.cameraPosition, camera.position.x, camera.position.y,
+                camera.position.z);
+    glUniform1i(r.billboard.fogMode, static_cast<int>(env.fog));
+    glUniform3f(r.billboard.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
+    glUniform3f(r.billboard.fog, env.fogStart, env.fogEnd, env.fogDensity);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBindVertexArray(r.billboardVao);
+    for (const Impl::BillboardBatch& batch : r.billboardBatches) {
+        if (!frustum.Intersects(batch.world)) continue;
+        const bool additive = batch.mode == MaterialMode::Additive;
+        if (additive) {
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        } else {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+        }
+        glUniform1i(r.billboard.additive, additive);
+        glUniform1i(r.billboard.softDot, !r.textures.Get(batch.texture));
+        glBindTexture(GL_TEXTURE_2D, r.TextureId(batch.texture));
+        // Point the instance attributes at this batch's first billboard.
+        glBindBuffer(GL_ARRAY_BUFFER, r.billboardBuffer);
+        const auto at = [&batch](std::size_t offset) {
+            return reinterpret_cast<const void*>(batch.first * sizeof(Billboard) + offset);
+        };
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard),
+                              at(offsetof(Billboard, position)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard),
+                              at(offsetof(Billboard, color)));
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(batch.count));
+        ++_stats.billboardDrawCalls;
+        _stats.billboards += static_cast<int>(batch.count);
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
 bool Renderer::WasDrawn(std::uint32_t submission) const {
     return submission < _impl->submissions.size() && _impl->submissions[submission].drawn;
 }
 
-void Renderer::DrawSky(const Camera& camera, int viewportWidth, int viewportHeight) {
+void Renderer::DrawSky(const CameraView& camera, int viewportWidth, int viewportHeight) {
     const Impl& r = *_impl;
     const Float4 q = camera.rotation;
     const Mat4 rotation = Mat4::Rotation(q.x, q.y, q.z, q.w);
@@ -610,7 +822,7 @@ void Renderer::DrawSky(const Camera& camera, int viewportWidth, int viewportHeig
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void Renderer::Render(const Camera& camera) {
+void Renderer::Render(const CameraView& camera) {
     Impl& r = *_impl;
     glBindFramebuffer(GL_FRAMEBUFFER, r.useTarget ? r.sceneFramebuffer : 0);
     const ViewportRect& rect = camera.viewport;
@@ -683,6 +895,7 @@ void Renderer::Render(const Camera& camera) {
         out[28] = color.a;
     }
     if (r.drawItems.empty()) {
+        DrawBillboards(camera, viewProjection, frustum);
         glDisable(GL_SCISSOR_TEST);
         return;
     }
@@ -781,6 +994,7 @@ void Renderer::Render(const Camera& camera) {
     glFrontFace(GL_CW);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    DrawBillboards(camera, viewProjection, frustum);
     glDisable(GL_SCISSOR_TEST);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/camera.h"
+#include "engine/render/camera_view.h"
 #include "engine/render/image.h"
 #include "engine/render/mat4.h"
 #include "engine/render/mesh_data.h"
@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class Frustum;
 class Window;
 
 // Handles are a slot and a generation: destroying a mesh or texture makes old handles dead,
@@ -38,7 +39,8 @@ enum class MaterialMode : std::uint8_t {
     Additive,     // unlit, added onto the scene (glows, flashes), no depth writes
 };
 
-struct Material {
+// What the renderer needs to know about a material for one draw.
+struct DrawMaterial {
     Color color;
     TextureHandle texture;  // none: white
     MaterialMode mode = MaterialMode::Lit;
@@ -67,6 +69,15 @@ struct RenderStats {
     int drawCalls = 0;  // scene meshes only (not sky, overlay or the final stretch)
     int instances = 0;  // objects drawn
     int overlayDrawCalls = 0;
+    int billboards = 0;          // particle quads drawn
+    int billboardDrawCalls = 0;
+};
+
+// One camera-facing square (a particle): centre in world space, edge length in world units.
+struct Billboard {
+    Float3 position;
+    float size = 1.0f;
+    Color color;
 };
 
 // A corner of a 2D overlay quad, in window pixels from the bottom left.
@@ -120,12 +131,17 @@ public:
     void BeginFrame();
     // Queues one object for this frame's cameras. Returns its number in this frame for
     // WasDrawn(), or kNotQueued for a destroyed mesh.
-    std::uint32_t Submit(MeshHandle mesh, const Material& material, const Mat4& model);
+    std::uint32_t Submit(MeshHandle mesh, const DrawMaterial& material, const Mat4& model);
+    // Queues camera-facing squares for this frame's cameras, drawn after the scene's surfaces
+    // with depth test but no depth writes. Only Transparent (alpha) and Additive modes blend;
+    // others draw as Transparent. Without a texture each square is a soft round dot.
+    void SubmitBillboards(std::span<const Billboard> billboards, TextureHandle texture,
+                          MaterialMode mode);
     // Whether any camera of this frame so far had the object in view (not culled).
     [[nodiscard]] bool WasDrawn(std::uint32_t submission) const;
     static constexpr std::uint32_t kNotQueued = 0xffffffffu;
     // Draws the queue as seen by the camera into the scene target.
-    void Render(const Camera& camera);
+    void Render(const CameraView& camera);
     // Stretches the scene onto the window and binds the window at full size for 2D drawing.
     void BeginOverlay();
     // Alpha-blended quads, four corners each (in order around the quad); texture none: white.
@@ -135,6 +151,11 @@ public:
     [[nodiscard]] Image ReadPixels() const;
 
     [[nodiscard]] const RenderStats& stats() const { return _stats; }
+    // Unique for the life of the process, so GPU copies made by one renderer are never used
+    // with another one that happens to live at the same address later.
+    [[nodiscard]] std::uint64_t serial() const { return _serial; }
+    // The live renderer with this serial, or null once it has been destroyed.
+    [[nodiscard]] static Renderer* FindBySerial(std::uint64_t serial);
     // Size of the scene target in pixels (window size times render scale).
     [[nodiscard]] int scene_width() const { return _sceneWidth; }
     [[nodiscard]] int scene_height() const { return _sceneHeight; }
@@ -143,7 +164,8 @@ private:
     struct Impl;
 
     void ResizeSceneTarget();
-    void DrawSky(const Camera& camera, int viewportWidth, int viewportHeight);
+    void DrawSky(const CameraView& camera, int viewportWidth, int viewportHeight);
+    void DrawBillboards(const CameraView& camera, const Mat4& viewProjection, const Frustum& frustum);
 
     Window& _window;
     std::unique_ptr<Impl> _impl;
@@ -153,6 +175,7 @@ private:
     int _sceneWidth = 0;
     int _sceneHeight = 0;
     RenderStats _stats;
+    std::uint64_t _serial = 0;
 };
 
 }  // namespace engine

@@ -13,6 +13,15 @@ Window::Window(const WindowSettings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw Error(std::string("no display; use --headless (") + SDL_GetError() + ")");
     }
+    // With no display SDL quietly falls back to its off-screen driver: a window nobody can see.
+    // That is only wanted when asked for by name (screenshot tests and CI).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver != nullptr && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") &&
+        (asked == nullptr || std::string(asked).find(driver) == std::string::npos)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw Error("no display; use --headless (or SDL_VIDEODRIVER=offscreen to draw without one)");
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

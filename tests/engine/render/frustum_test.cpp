@@ -1,13 +1,13 @@
 #include "engine/render/frustum.h"
 
-#include "engine/render/camera.h"
+#include "engine/render/camera_view.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using engine::Bounds;
-using engine::Camera;
+using engine::CameraView;
 using engine::Frustum;
 using engine::Mat4;
 
@@ -28,7 +28,7 @@ TEST(TransformBounds, RotationAndScaleGrowTheBox) {
 }
 
 TEST(Frustum, KeepsBoxesInViewOnly) {
-    Camera camera;
+    CameraView camera;
     camera.position = {0, 0, 0};
     camera.rotation = {0, kHalfSqrt2, 0, kHalfSqrt2};  // looking along +x
     camera.nearPlane = 1;

@@ -13,11 +13,11 @@
 
 namespace {
 
-using engine::Camera;
+using engine::CameraView;
 using engine::Color;
 using engine::Image;
 using engine::Mat4;
-using engine::Material;
+using engine::DrawMaterial;
 using engine::MaterialMode;
 using engine::MeshData;
 using engine::MeshHandle;
@@ -91,7 +91,7 @@ protected:
     }
 
     // A frame with a grey ground and the given boxes, read back from the window.
-    Image Frame(const std::vector<std::pair<Mat4, Material>>& boxes) {
+    Image Frame(const std::vector<std::pair<Mat4, DrawMaterial>>& boxes) {
         renderer->BeginFrame();
         renderer->Submit(plane, grey, Mat4::Identity());
         for (const auto& [model, material] : boxes) renderer->Submit(box, material, model);
@@ -109,10 +109,10 @@ protected:
 
     MeshHandle box;
     MeshHandle plane;
-    Camera camera;
-    Material red{{1, 0, 0, 1}, {}, MaterialMode::Lit};
-    Material green{{0, 1, 0, 1}, {}, MaterialMode::Lit};
-    Material grey{{0.5f, 0.5f, 0.5f, 1}, {}, MaterialMode::Lit};
+    CameraView camera;
+    DrawMaterial red{{1, 0, 0, 1}, {}, MaterialMode::Lit};
+    DrawMaterial green{{0, 1, 0, 1}, {}, MaterialMode::Lit};
+    DrawMaterial grey{{0.5f, 0.5f, 0.5f, 1}, {}, MaterialMode::Lit};
     Mat4 inFront = Mat4::Translation(0, 1, 0);
 };
 
@@ -188,7 +188,7 @@ TEST_F(RendererTest, SharedMeshAndMaterialDrawInOneCall) {
     camera.position = {0, 12, -14};
     const float s = 0.38268343f, w = 0.92387953f;  // 45 degrees down about x
     camera.rotation = {s, 0, 0, w};
-    std::vector<std::pair<Mat4, Material>> boxes;
+    std::vector<std::pair<Mat4, DrawMaterial>> boxes;
     for (int i = 0; i < 100; ++i) {
         boxes.push_back({Mat4::Translation((i % 10 - 4.5f) * 1.5f, 0.5f, (i / 10 - 4.5f) * 1.5f),
                          red});
@@ -206,7 +206,7 @@ TEST_F(RendererTest, SharedMeshAndMaterialDrawInOneCall) {
 }
 
 TEST_F(RendererTest, TransparentBlendsOverWhatIsBehind) {
-    Material glass{{0, 0, 1, 0.5f}, {}, MaterialMode::Transparent};
+    DrawMaterial glass{{0, 0, 1, 0.5f}, {}, MaterialMode::Transparent};
     const Image image = Frame({{Mat4::Translation(0, 1, -2), glass}, {inFront, red}});
     const Rgb c = At(image, 0.5f, 0.5f);
     EXPECT_TRUE(Looks(c.r > 50 && c.b > 50 && c.g < 40, c, "red seen through blue glass"));
@@ -237,7 +237,7 @@ TEST_F(RendererTest, TexturesTintTheMaterial) {
     }
     const engine::TextureHandle texture = renderer->CreateTexture(4, 4, 4, pixels.data());
     ASSERT_TRUE(texture.valid());
-    Material painted{{1, 1, 1, 1}, texture, MaterialMode::Unlit};
+    DrawMaterial painted{{1, 1, 1, 1}, texture, MaterialMode::Unlit};
     const Mat4 big = Mat4::Pose(0, 1, 0, 0, 0, 0, 1, 3, 3, 1);
     Image image = Frame({{big, painted}});
     ASSERT_TRUE(engine::WritePng(image, "/tmp/crosswire_render_texture.png"));

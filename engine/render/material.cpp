@@ -1,0 +1,108 @@
+#include "engine/render/material.h"
+
+#include "engine/core/error.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
+    return -1;
+}
+
+bool ParseColor(const nlohmann::json& value, Color& out) {
+    if (value.is_array()) {
+        if (value.size() < 3 || value.size() > 4) return false;
+        float c[4] = {1, 1, 1, 1};
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (!value[i].is_number()) return false;
+            c[i] = value[i].get<float>();
+        }
+        out = {c[0], c[1], c[2], c[3]};
+        return true;
+    }
+    if (value.is_string()) {
+        const std::string text = value.get<std::string>();
+        if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+        float c[4] = {1, 1, 1, 1};
+        for (std::size_t i = 1, k = 0; i < text.size(); i += 2, ++k) {
+            const int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
+            if (hi < 0 || lo < 0) return false;
+            c[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
+        }
+        out = {c[0], c[1], c[2], c[3]};
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ParseMaterialMode(std::string_view text, MaterialMode& out) {
+    if (text == "lit") out = MaterialMode::Lit;
+    else if (text == "unlit") out = MaterialMode::Unlit;
+    else if (text == "transparent") out = MaterialMode::Transparent;
+    else if (text == "additive") out = MaterialMode::Additive;
+    else return false;
+    return true;
+}
+
+std::shared_ptr<Material> Material::FromJson(std::string_view text, const std::string& source,
+                                             const std::filesystem::path& textureDir) {
+    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        throw Error("material '" + source + "': not a JSON object");
+    }
+    auto material = std::make_shared<Material>();
+    material->name = source;
+    if (const auto it = json.find("color"); it != json.end() && !ParseColor(*it, material->color)) {
+        throw Error("material '" + source + "': \"color\" must be [r, g, b(, a)] or \"#rrggbb(aa)\"");
+    }
+    if (const auto it = json.find("mode"); it != json.end()) {
+        if (!it->is_string() || !ParseMaterialMode(it->get<std::string>(), material->mode)) {
+            throw Error("material '" + source +
+                        "': \"mode\" must be \"lit\", \"unlit\", \"transparent\" or \"additive\"");
+        }
+    }
+    if (const auto it = json.find("texture"); it != json.end()) {
+        if (!it->is_string() || it->get<std::string>().empty()) {
+            throw Error("material '" + source + "': \"texture\" must be a file name");
+        }
+        const std::filesystem::path relative(it->get<std::string>());
+        // A material names a picture beside it, never one elsewhere on the machine.
+        if (relative.is_absolute() || relative.string().find("..") != std::string::npos) {
+            throw Error("material '" + source + "': \"texture\" must stay inside the material's folder");
+        }
+        try {
+            material->texture = Texture::FromFile(textureDir / relative);
+        } catch (const Error& e) {
+            throw Error("material '" + source + "': " + e.what());
+        }
+    }
+    return material;
+}
+
+std::shared_ptr<Material> Material::FromFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw Error("material '" + file.string() + "' cannot be opened");
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto material = FromJson(text.str(), file.string(), file.parent_path());
+    material->name = file.stem().string();
+    return material;
+}
+
+DrawMaterial Material::Resolve(Renderer& renderer) const {
+    return {color, texture ? texture->Upload(renderer) : TextureHandle{}, mode};
+}
+
+}  // namespace engine

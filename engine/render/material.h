@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "engine/render/types.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// How a surface looks: a colour, an optional texture it tints, and how it is lit and blended.
+// Renderers hold materials by shared pointer, so changing a material's colour changes every
+// renderer that uses it, and giving a renderer another material takes effect that frame.
+class Material {
+public:
+    Material() = default;
+    explicit Material(Color color, MaterialMode mode = MaterialMode::Lit, std::string name = "Material")
+        : name(std::move(name)), color(color), mode(mode) {}
+
+    std::string name = "Material";
+    Color color;
+    std::shared_ptr<Texture> texture;  // none: plain colour
+    MaterialMode mode = MaterialMode::Lit;
+
+    // Reads a material file's text:
+    //   {"color": [r, g, b, a] (0..1, a optional) or "#rrggbb[aa]",
+    //    "mode": "lit" | "unlit" | "transparent" | "additive",
+    //    "texture": "file.png" (relative to textureDir)}
+    // Every key is optional. Throws engine::Error naming `source` and the bad key.
+    [[nodiscard]] static std::shared_ptr<Material> FromJson(std::string_view text, const std::string& source,
+                                                            const std::filesystem::path& textureDir = {});
+    // Reads a material file; textures are looked up next to it.
+    [[nodiscard]] static std::shared_ptr<Material> FromFile(const std::filesystem::path& file);
+
+    // What the renderer draws with (uploads the texture on first use).
+    [[nodiscard]] DrawMaterial Resolve(Renderer& renderer) const;
+};
+
+// "lit", "unlit", "transparent", "additive"; false for anything else.
+bool ParseMaterialMode(std::string_view text, MaterialMode& out);
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/math/vec3.h"
+#include "engine/render/gpu_cache.h"
+#include "engine/render/mesh_data.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Renderer;
+
+// A mesh asset: the geometry on the CPU (which is all culling needs, so a headless run never
+// touches the GPU) and its GPU copy, uploaded the first time a renderer draws it. Renderers
+// that share one Mesh and one Material are drawn in a single instanced call, so share the
+// pointer rather than building the same shape twice.
+class Mesh {
+public:
+    Mesh() = default;
+    explicit Mesh(MeshData data, std::string name = "Mesh");
+    ~Mesh();
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+
+    std::string name;
+
+    [[nodiscard]] const MeshData& data() const { return _data; }
+    // Replaces the geometry; the GPU copy follows at the next draw.
+    void set_data(MeshData data);
+    // Local bounds.
+    [[nodiscard]] const Bounds& bounds() const { return _data.bounds; }
+
+    // The GPU copy for this renderer, made or refreshed now if needed.
+    [[nodiscard]] MeshHandle Upload(Renderer& renderer);
+
+    // Procedural shapes (see MeshData for their axes and winding).
+    [[nodiscard]] static std::shared_ptr<Mesh> Box(Vec3 size = Vec3::one());
+    [[nodiscard]] static std::shared_ptr<Mesh> Plane(float size = 10.0f, int subdivisions = 1);
+    [[nodiscard]] static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
+    [[nodiscard]] static std::shared_ptr<Mesh> Cone(float radius = 0.5f, float height = 1.0f, int segments = 24);
+    [[nodiscard]] static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
+    [[nodiscard]] static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.0f, int segments = 24,
+                                                       int rings = 16);
+    [[nodiscard]] static std::shared_ptr<Mesh> TerrainPatch(float sizeX, float sizeZ, int resolution,
+                                                            const std::function<float(float, float)>& height);
+
+private:
+    void Release();
+
+    MeshData _data;
+    GpuCopy<MeshHandle> _gpu;
+};
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/math/vec3.h"
+#include "engine/render/material.h"
+#include "engine/render/render_registry.h"
+#include "engine/render/renderer.h"
+
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace engine {
+
+// Particles simulated on the CPU in scaled time and drawn as camera-facing squares. One cycle
+// lasts `duration`: bursts fire at their times within it and `rateOverTime` particles a second
+// come out continuously; a looping effect starts the next cycle at once. Particles leave the
+// object's position along its forward axis, spread over a cone, and fade from startColor to
+// endColor while their size goes from startSize * sizeOverLifeStart to * sizeOverLifeEnd.
+// The particle store holds at most maxParticles and is allocated once, when the effect first
+// plays; frames never allocate.
+class ParticleEffect final : public Component {
+public:
+    enum class SimulationSpace { Local, World };
+    enum class StopAction { None, Destroy };
+    struct Burst {
+        float time = 0.0f;  // seconds into the cycle
+        int count = 10;
+    };
+
+    ParticleEffect();
+    // A copy takes the settings, never the particles or the playing state.
+    ParticleEffect(const ParticleEffect& other);
+    ~ParticleEffect() override;
+
+    float duration = 1.0f;
+    bool loop = false;
+    bool playOnAwake = true;
+    float startLifetime = 1.0f;  // seconds
+    float startSpeed = 5.0f;
+    float spreadAngle = 25.0f;   // half-angle of the cone about forward, degrees (180: all ways)
+    float startSize = 0.5f;
+    float sizeOverLifeStart = 1.0f;
+    float sizeOverLifeEnd = 1.0f;
+    Color startColor{1, 1, 1, 1};
+    Color endColor{1, 1, 1, 0};
+    float gravityModifier = 0.0f;  // times 9.81 down
+    float rateOverTime = 10.0f;    // particles per second
+    std::vector<Burst> bursts;
+    SimulationSpace simulationSpace = SimulationSpace::World;
+    // Destroy: the effect's object is destroyed once it has finished playing.
+    StopAction stopAction = StopAction::None;
+    int maxParticles = 1000;
+    // Additive or transparent (others blend as transparent); none: additive soft white dots.
+    std::shared_ptr<Material> material;
+
+    // Starts a fresh cycle (from time 0) unless it is playing already.
+    void Play();
+    // Stops emitting; live particles run out their lives.
+    void Stop();
+    // True from Play until it has stopped emitting and its last particle has died.
+    [[nodiscard]] bool isPlaying() const { return _playing; }
+    [[nodiscard]] bool isEmitting() const { return _emitting; }
+    [[nodiscard]] int particleCount() const { return static_cast<int>(_particles.size()); }
+    // Seconds into the current cycle.
+    [[nodiscard]] float time() const { return _time; }
+    // How long one play lasts: the duration plus the longest particle lifetime.
+    [[nodiscard]] float totalTime() const { return duration + startLifetime; }
+
+    // The live particles as world-space squares, valid until the next simulation step.
+    [[nodiscard]] std::span<const Billboard> Billboards();
+
+    // Advances the simulation by dt seconds (the frame step calls it with the scaled frame time).
+    void Simulate(float dt);
+
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnFrame() override;
+
+private:
+    struct Particle {
+        Vec3 position;  // world or local, as simulationSpace says
+        Vec3 velocity;
+        float age;
+        float lifetime;
+    };
+
+    void Emit(int count);
+    void EmitOver(float from, float to);
+    void Finish();
+
+    detail::RegistrySlot _slot;
+    std::vector<Particle> _particles;
+    std::vector<Billboard> _billboards;
+    float _time = 0.0f;
+    float _emitDebt = 0.0f;  // fraction of a particle owed by continuous emission
+    bool _playing = false;
+    bool _emitting = false;
+};
+
+}  // namespace engine

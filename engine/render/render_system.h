@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/core/engine_module.h"
+#include "engine/core/ref.h"
+#include "engine/render/frustum.h"
+#include "engine/render/renderer.h"
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class GameObject;
+class MeshRenderer;
+
+// The frame's render step as an engine module: finds what each active camera sees, tells
+// renderers that came into view, and (with a renderer) draws the cameras in depth order, the
+// particles and then the overlay. Without a renderer (headless) it still does everything but
+// the drawing, so visibility and its events behave the same with and without a window.
+class RenderSystem final : public EngineModule {
+public:
+    // renderer: null for a headless run. It must outlive the system.
+    explicit RenderSystem(Renderer* renderer = nullptr);
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    [[nodiscard]] Renderer* renderer() const { return _renderer; }
+
+    // Scene resolution relative to the window, applied clamped to 0.1..1.
+    void SetRenderScale(float scale);
+    [[nodiscard]] float renderScale() const { return _renderScale; }
+
+    // Screen size used for the cameras' aspect when there is no window (16:9 by default).
+    void SetScreenSize(int width, int height);
+    [[nodiscard]] int screenWidth() const;
+    [[nodiscard]] int screenHeight() const;
+
+    // Lighting, fog and sky used while no Light component is active.
+    Environment defaultEnvironment;
+
+    // Drawn after the scene at full resolution (the user interface).
+    std::function<void(Renderer&)> overlay;
+
+    // Off: one draw call per object (benchmarks compare the two).
+    void SetInstancing(bool enabled);
+
+    void OnRender() override;
+
+private:
+    void Draw();
+    void NotifyBecameVisible(GameObject* object);
+
+    Renderer* _renderer;
+    float _renderScale = 1.0f;
+    int _screenWidth = 1280;
+    int _screenHeight = 720;
+    // Reused every frame so a frame allocates nothing once the scene has settled.
+    struct CameraEntry {
+        class Camera* camera;
+        float depth;
+    };
+    std::vector<CameraEntry> _cameras;
+    std::vector<Frustum> _frustums;
+    std::vector<Ref<MeshRenderer>> _becameVisible;
+    std::vector<Ref<Component>> _handlers;
+};
+
+}  // namespace engine

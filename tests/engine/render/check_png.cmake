@@ -1,0 +1,12 @@
+# cmake -DFILE=path -P check_png.cmake: fails unless FILE is a PNG image.
+if(NOT EXISTS "${FILE}")
+  message(FATAL_ERROR "no screenshot at ${FILE}")
+endif()
+file(READ "${FILE}" signature LIMIT 8 HEX)
+if(NOT signature STREQUAL "89504e470d0a1a0a")
+  message(FATAL_ERROR "${FILE} is not a PNG (starts with ${signature})")
+endif()
+file(SIZE "${FILE}" size)
+if(size LESS 1000)
+  message(FATAL_ERROR "${FILE} is suspiciously small (${size} bytes)")
+endif()

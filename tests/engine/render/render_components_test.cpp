@@ -1,0 +1,327 @@
+// The render components through a headless engine: visibility and its events, particles,
+// cameras, materials. Nothing here needs a window.
+#include "engine/core/random.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_effect.h"
+#include "engine/render/render_system.h"
+#include "tests/support/engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using engine::Camera;
+using engine::GameObject;
+using engine::Material;
+using engine::MaterialMode;
+using engine::Mesh;
+using engine::MeshRenderer;
+using engine::ParticleEffect;
+using engine::Quat;
+using engine::Ref;
+using engine::RenderSystem;
+using engine::Vec3;
+
+// Counts the becoming-visible calls it hears.
+class VisibilityProbe : public engine::Component {
+public:
+    void OnBecameVisible() override { ++calls; }
+    int calls = 0;
+};
+
+class RenderComponents : public testing_support::EngineFixture {
+protected:
+    RenderComponents() { engine->AddModule(&system); }
+    ~RenderComponents() override { engine->RemoveModule(&system); }
+
+    Camera* MakeCamera(const std::string& name, Vec3 position, Vec3 euler = {}) {
+        GameObject* o = Make(name);
+        o->transform()->set_position(position);
+        o->transform()->set_eulerAngles(euler);
+        return o->AddComponent<Camera>();
+    }
+    MeshRenderer* MakeBox(const std::string& name, Vec3 position, GameObject* parent = nullptr) {
+        GameObject* o = Make(name, parent);
+        o->transform()->set_position(position);
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = box;
+        r->set_material(red);
+        return r;
+    }
+
+    RenderSystem system;  // headless: visibility without drawing
+    std::shared_ptr<Mesh> box = Mesh::Box();
+    std::shared_ptr<Material> red = std::make_shared<Material>(engine::Color{1, 0, 0, 1});
+};
+
+TEST_F(RenderComponents, BecomesVisibleOnceWhenTheCameraTurnsTowardIt) {
+    Camera* camera = MakeCamera("camera", {0, 0, 0});
+    MeshRenderer* target = MakeBox("target", {20, 0, 0});  // off to the right
+    auto* probe = target->gameObject()->AddComponent<VisibilityProbe>();
+    Step(5);
+    EXPECT_EQ(probe->calls, 0);
+    EXPECT_FALSE(target->isVisible());
+
+    camera->transform()->set_eulerAngles({0, 90, 0});  // now looking along +x
+    Step(1);
+    EXPECT_EQ(probe->calls, 1);
+    EXPECT_TRUE(target->isVisible());
+    Step(10);
+    EXPECT_EQ(probe->calls, 1) << "staying in view is not becoming visible again";
+
+    // Out of view and back in is a new arrival.
+    camera->transform()->set_eulerAngles({0, -90, 0});
+    Step(2);
+    EXPECT_FALSE(target->isVisible());
+    camera->transform()->set_eulerAngles({0, 90, 0});
+    Step(1);
+    EXPECT_EQ(probe->calls, 2);
+}
+
+TEST_F(RenderComponents, OnlyDrawingCamerasMakeThingsVisible) {
+    struct Case {
+        const char* name;
+        bool cameraEnabled;
+        bool cameraObjectActive;
+        bool rendererEnabled;
+        int expectedCalls;
+    };
+    const Case cases[] = {
+        {"all on", true, true, true, 1},
+        {"camera disabled", false, true, true, 0},
+        {"camera object inactive", true, false, true, 0},
+        {"renderer disabled", true, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Camera* camera = MakeCamera("camera", {0, 0, -5});
+        camera->set_enabled(c.cameraEnabled);
+        camera->gameObject()->SetActive(c.cameraObjectActive);
+        MeshRenderer* target = MakeBox("target", {0, 0, 0});
+        target->set_enabled(c.rendererEnabled);
+        auto* probe = target->gameObject()->AddComponent<VisibilityProbe>();
+        Step(2);
+        EXPECT_EQ(probe->calls, c.expectedCalls);
+        engine->ClearScene();
+        Step(1);
+    }
+}
+
+TEST_F(RenderComponents, BecomingVisibleReachesTheOwnerAboveTheRenderer) {
+    // The behaviour sits on the root; the renderer two levels down has none of its own.
+    GameObject* tank = Make("tank");
+    auto* owner = tank->AddComponent<VisibilityProbe>();
+    GameObject* hull = Make("hull", tank);
+    GameObject* world = Make("world");
+    auto* above = world->AddComponent<VisibilityProbe>();
+    tank->transform()->SetParent(world->transform(), false);
+    MeshRenderer* turret = MakeBox("turret", {0, 0, 0}, hull);
+    MakeCamera("camera", {0, 0, -5});
+    Step(1);
+    EXPECT_TRUE(turret->isVisible());
+    EXPECT_EQ(owner->calls, 1);
+    EXPECT_EQ(above->calls, 0) << "the walk stops at the first object with a behaviour";
+}
+
+TEST_F(RenderComponents, HeadlessVisibilityUsesTheScreenAspect) {
+    // 16:9 sees further to the side than 1:1: a box just outside a square view is inside a wide one.
+    Camera* camera = MakeCamera("camera", {0, 0, 0});
+    camera->fieldOfView = 60;
+    MeshRenderer* side = MakeBox("side", {8, 0, 10});
+    system.SetScreenSize(1000, 1000);
+    Step(1);
+    EXPECT_FALSE(side->isVisible());
+    system.SetScreenSize(1920, 1080);
+    Step(1);
+    EXPECT_TRUE(side->isVisible());
+}
+
+TEST_F(RenderComponents, MainCameraIsTheDeepestActiveOne) {
+    EXPECT_EQ(Camera::main(), nullptr);
+    Camera* low = MakeCamera("low", {});
+    Camera* high = MakeCamera("high", {});
+    low->depth = -1;
+    high->depth = 3;
+    EXPECT_EQ(Camera::main(), high);
+    high->gameObject()->SetActive(false);
+    EXPECT_EQ(Camera::main(), low);
+    high->gameObject()->SetActive(true);
+    high->set_enabled(false);
+    EXPECT_EQ(Camera::main(), low);
+    engine::DestroyImmediate(low->gameObject());
+    EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST_F(RenderComponents, RenderScaleIsClamped) {
+    const std::pair<float, float> cases[] = {{0.5f, 0.5f}, {0.0f, 0.1f}, {-3.0f, 0.1f}, {1.0f, 1.0f}, {4.0f, 1.0f}};
+    for (const auto& [given, applied] : cases) {
+        system.SetRenderScale(given);
+        EXPECT_FLOAT_EQ(system.renderScale(), applied) << given;
+    }
+}
+
+TEST_F(RenderComponents, BoundsFollowTheObject) {
+    MeshRenderer* r = MakeBox("box", {3, 0, 0});
+    r->transform()->set_localScale({2, 1, 1});
+    const engine::Bounds b = r->bounds();
+    EXPECT_NEAR(b.min.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(b.max.x, 4.0f, 1e-5f);
+    EXPECT_NEAR(b.max.y, 0.5f, 1e-5f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Particles
+
+class Particles : public testing_support::EngineFixture {
+protected:
+    ParticleEffect* MakeEffect(float duration, float lifetime) {
+        engine::Random::Seed(7);
+        auto* e = Make("effect")->AddComponent<ParticleEffect>();
+        e->playOnAwake = false;
+        e->duration = duration;
+        e->startLifetime = lifetime;
+        e->rateOverTime = 0;
+        return e;
+    }
+};
+
+TEST_F(Particles, TotalTimeIsDurationPlusLifetime) {
+    ParticleEffect* e = MakeEffect(2.0f, 0.75f);
+    EXPECT_FLOAT_EQ(e->totalTime(), 2.75f);
+}
+
+TEST_F(Particles, BurstParticlesLiveOutTheirLifetime) {
+    ParticleEffect* e = MakeEffect(0.5f, 1.0f);
+    e->bursts = {{0.0f, 30}, {0.25f, 5}};
+    e->Play();
+    Step(1);
+    EXPECT_EQ(e->particleCount(), 30);
+    StepSeconds(0.3f);
+    EXPECT_EQ(e->particleCount(), 35);
+    EXPECT_TRUE(e->isPlaying());
+    // The first burst dies at 1 s, the second at 1.25 s.
+    StepSeconds(0.7f - 2 * kFrame);
+    EXPECT_EQ(e->particleCount(), 35);
+    StepSeconds(4 * kFrame);
+    EXPECT_EQ(e->particleCount(), 5);
+    StepSeconds(0.3f);
+    EXPECT_EQ(e->particleCount(), 0);
+    EXPECT_FALSE(e->isPlaying());
+}
+
+TEST_F(Particles, ContinuousEmissionFollowsTheRate) {
+    ParticleEffect* e = MakeEffect(1.0f, 5.0f);
+    e->rateOverTime = 120;
+    e->Play();
+    StepSeconds(0.5f);
+    EXPECT_NEAR(e->particleCount(), 60, 2);
+    StepSeconds(1.0f);
+    EXPECT_NEAR(e->particleCount(), 120, 2) << "emission ends with the duration";
+    EXPECT_FALSE(e->isEmitting());
+}
+
+TEST_F(Particles, LoopingRepeatsBurstsAndCapacityCaps) {
+    ParticleEffect* e = MakeEffect(0.5f, 10.0f);
+    e->loop = true;
+    e->bursts = {{0.1f, 40}};
+    e->maxParticles = 100;
+    e->Play();
+    StepSeconds(1.2f);  // bursts at 0.1, 0.6 and 1.1
+    EXPECT_EQ(e->particleCount(), 100);
+    EXPECT_TRUE(e->isEmitting());
+    e->Stop();
+    EXPECT_FALSE(e->isEmitting());
+    EXPECT_TRUE(e->isPlaying()) << "live particles run out their lives";
+}
+
+TEST_F(Particles, DestroyWhenDoneRemovesTheObjectAfterTotalTime) {
+    ParticleEffect* e = MakeEffect(1.0f, 0.5f);
+    e->bursts = {{1.0f, 10}};  // at the very end of the cycle: the last particles out
+    e->stopAction = ParticleEffect::StopAction::Destroy;
+    e->Play();
+    const Ref<GameObject> object(e->gameObject());
+    StepSeconds(e->totalTime() - 3 * kFrame);
+    EXPECT_TRUE(object);
+    EXPECT_GT(object->GetComponent<ParticleEffect>()->particleCount(), 0);
+    StepSeconds(6 * kFrame);
+    EXPECT_FALSE(object) << "destroyed once the last particle died";
+}
+
+TEST_F(Particles, PlayOnAwakeStartsAtActivationAndGravityPulls) {
+    engine::Random::Seed(3);
+    GameObject* o = Make("fountain", nullptr, false);
+    auto* e = o->AddComponent<ParticleEffect>();
+    e->bursts = {{0.0f, 20}};
+    e->rateOverTime = 0;
+    e->startSpeed = 0;
+    e->gravityModifier = 1;
+    e->startLifetime = 2;
+    Step(2);
+    EXPECT_FALSE(e->isPlaying());
+    o->SetActive(true);
+    EXPECT_TRUE(e->isPlaying());
+    StepSeconds(0.5f);
+    const auto quads = e->Billboards();
+    ASSERT_EQ(quads.size(), 20u);
+    EXPECT_LT(quads[0].position.y, -0.5f);  // about g t^2 / 2 = 1.2 below the start
+    // Colour fades from start to end over the life.
+    EXPECT_LT(quads[0].color.a, 1.0f);
+    EXPECT_GT(quads[0].color.a, 0.5f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Materials from data
+
+TEST(MaterialData, ReadsColourAndMode) {
+    const auto m = Material::FromJson(R"({"color": [0.2, 0.4, 0.6], "mode": "additive"})", "glow");
+    EXPECT_FLOAT_EQ(m->color.g, 0.4f);
+    EXPECT_FLOAT_EQ(m->color.a, 1.0f);
+    EXPECT_EQ(m->mode, MaterialMode::Additive);
+    const auto hex = Material::FromJson(R"({"color": "#ff000080"})", "hex");
+    EXPECT_FLOAT_EQ(hex->color.r, 1.0f);
+    EXPECT_NEAR(hex->color.a, 0.5f, 0.01f);
+    EXPECT_EQ(hex->mode, MaterialMode::Lit);
+}
+
+TEST(MaterialData, BrokenFilesNameTheProblem) {
+    struct Case {
+        const char* text;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"[1, 2]", "not a JSON object"},
+        {R"({"color": [1, 0]})", "color"},
+        {R"({"color": "#12"})", "color"},
+        {R"({"mode": "shiny"})", "mode"},
+        {R"({"texture": "../../etc/passwd"})", "texture"},
+        {R"({"texture": "/etc/passwd"})", "texture"},
+        {R"({"texture": "missing.png"})", "missing.png"},
+    };
+    for (const Case& c : cases) {
+        try {
+            (void)Material::FromJson(c.text, "broken");
+            ADD_FAILURE() << "accepted " << c.text;
+        } catch (const engine::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("broken"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(MaterialData, ShippedMaterialsLoad) {
+    const char* root = std::getenv("CROSSWIRE_CONTENT");
+    if (!root) GTEST_SKIP() << "CROSSWIRE_CONTENT not set";
+    for (const char* name : {"Ground", "Red", "Green", "Smoke"}) {
+        const auto m = Material::FromFile(std::string(root) + "/materials/" + name + ".json");
+        EXPECT_EQ(m->name, name);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// A scene built from components, drawn by the render system with Mesa's software renderer and
+// read back: coarse features only (which colour is where), never exact pixels.
+#include "engine/core/error.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_effect.h"
+#include "engine/render/render_system.h"
+#include "engine/render/window.h"
+#include "tests/support/engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Image;
+using engine::Material;
+using engine::Mesh;
+using engine::MeshRenderer;
+using engine::Vec3;
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb At(const Image& image, float fx, float fy) {
+    const std::uint8_t* p = image.pixel(static_cast<int>(fx * (image.width - 1)), static_cast<int>(fy * (image.height - 1)));
+    return {p[0], p[1], p[2]};
+}
+
+::testing::AssertionResult Looks(bool ok, Rgb c, const char* what) {
+    if (ok) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "expected " << what << ", got (" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+bool IsRed(Rgb c) { return c.r > 120 && c.g < 60 && c.b < 60; }
+bool IsGreen(Rgb c) { return c.g > 120 && c.r < 60 && c.b < 60; }
+bool IsGrey(Rgb c) { return c.r > 50 && c.r < 220 && std::abs(c.r - c.g) < 14 && std::abs(c.r - c.b) < 14; }
+
+class RenderScene : public testing_support::EngineFixture {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        try {
+            engine::WindowSettings settings;
+            settings.width = kWidth;
+            settings.height = kHeight;
+            settings.hidden = true;
+            window = std::make_unique<engine::Window>(settings);
+            renderer = std::make_unique<engine::Renderer>(*window);
+        } catch (const engine::Error& e) {
+            skipReason = e.what();
+            renderer.reset();
+            window.reset();
+        }
+    }
+    static void TearDownTestSuite() {
+        renderer.reset();
+        window.reset();
+    }
+
+    void SetUp() override {
+        if (!renderer) GTEST_SKIP() << "no GL window here: " << skipReason;
+        system = std::make_unique<engine::RenderSystem>(renderer.get());
+        system->SetRenderScale(1.0f);
+        engine->AddModule(system.get());
+
+        GameObject* cameraObject = Make("camera");
+        cameraObject->transform()->set_position({0, 1, -5});
+        cameraObject->AddComponent<engine::Camera>();
+        Make("sun")->AddComponent<engine::Light>()->transform()->set_eulerAngles({50, 30, 0});
+
+        auto* ground = Make("ground")->AddComponent<MeshRenderer>();
+        ground->mesh = Mesh::Plane(60);
+        ground->set_material(grey);
+        GameObject* boxObject = Make("box");
+        boxObject->transform()->set_position({0, 1, 0});
+        box = boxObject->AddComponent<MeshRenderer>();
+        box->mesh = Mesh::Box();
+        box->set_material(red);
+    }
+    void TearDown() override {
+        if (!system) return;
+        engine->ClearScene();
+        engine->RemoveModule(system.get());
+    }
+
+    // Runs one frame and reads back what the window would show.
+    Image Frame() {
+        Step(1);
+        Image image = renderer->ReadPixels();
+        window->Swap();
+        return image;
+    }
+
+    static inline std::unique_ptr<engine::Window> window;
+    static inline std::unique_ptr<engine::Renderer> renderer;
+    static inline std::string skipReason;
+
+    std::unique_ptr<engine::RenderSystem> system;
+    MeshRenderer* box = nullptr;
+    std::shared_ptr<Material> red = std::make_shared<Material>(Color{1, 0, 0, 1});
+    std::shared_ptr<Material> green = std::make_shared<Material>(Color{0, 1, 0, 1});
+    std::shared_ptr<Material> grey = std::make_shared<Material>(Color{0.5f, 0.5f, 0.5f, 1});
+};
+
+TEST_F(RenderScene, CameraSeesTheBoxOnTheGround) {
+    const Image image = Frame();
+    ASSERT_TRUE(engine::WritePng(image, "/tmp/crosswire_scene_red.png"));
+    EXPECT_TRUE(Looks(IsRed(At(image, 0.5f, 0.5f)), At(image, 0.5f, 0.5f), "red box in the centre"));
+    EXPECT_TRUE(Looks(IsGrey(At(image, 0.5f, 0.9f)), At(image, 0.5f, 0.9f), "grey ground below"));
+    EXPECT_TRUE(Looks(IsGrey(At(image, 0.1f, 0.8f)), At(image, 0.1f, 0.8f), "grey ground to the side"));
+    const Rgb sky = At(image, 0.5f, 0.1f);
+    EXPECT_TRUE(Looks(sky.b > sky.r + 20, sky, "sky above"));
+}
+
+TEST_F(RenderScene, NewMaterialShowsTheSameFrame) {
+    EXPECT_TRUE(IsRed(At(Frame(), 0.5f, 0.5f)));
+    box->set_material(green);
+    const Image image = Frame();
+    ASSERT_TRUE(engine::WritePng(image, "/tmp/crosswire_scene_green.png"));
+    EXPECT_TRUE(Looks(IsGreen(At(image, 0.5f, 0.5f)), At(image, 0.5f, 0.5f), "green box"));
+    // Changing the shared material itself works the same way.
+    green->color = {1, 0, 0, 1};
+    EXPECT_TRUE(IsRed(At(Frame(), 0.5f, 0.5f)));
+}
+
+TEST_F(RenderScene, HalfRenderScaleKeepsTheCoarsePicture) {
+    system->SetRenderScale(0.5f);
+    const Image image = Frame();
+    ASSERT_TRUE(engine::WritePng(image, "/tmp/crosswire_scene_half.png"));
+    EXPECT_EQ(renderer->scene_width(), kWidth / 2);
+    EXPECT_EQ(image.width, kWidth);
+    EXPECT_TRUE(Looks(IsRed(At(image, 0.5f, 0.5f)), At(image, 0.5f, 0.5f), "red box"));
+    EXPECT_TRUE(Looks(IsGrey(At(image, 0.5f, 0.9f)), At(image, 0.5f, 0.9f), "grey ground"));
+}
+
+TEST_F(RenderScene, SharedMeshAndMaterialDrawInOneCall) {
+    const auto cube = Mesh::Box({0.3f, 0.3f, 0.3f});
+    for (int i = 0; i < 50; ++i) {
+        GameObject* o = Make("small");
+        o->transform()->set_position({(i % 10 - 4.5f) * 0.4f, 2.2f + (i / 10) * 0.4f, 2});
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = cube;
+        r->set_material(green);
+    }
+    Frame();
+    EXPECT_EQ(renderer->stats().instances, 52);
+    EXPECT_EQ(renderer->stats().drawCalls, 3) << "ground, red box, and one call for the fifty";
+}
+
+TEST_F(RenderScene, InactiveCameraDrawsNothingAndDeeperCameraWins) {
+    // A second camera looking at the sky from above, drawn after the first, covers it.
+    GameObject* up = Make("up");
+    up->transform()->set_position({0, 50, 0});
+    up->transform()->set_eulerAngles({-80, 0, 0});
+    auto* skyCamera = up->AddComponent<engine::Camera>();
+    skyCamera->depth = 1;
+    Rgb c = At(Frame(), 0.5f, 0.5f);
+    EXPECT_TRUE(Looks(c.b > c.r + 20, c, "sky from the deeper camera"));
+    up->SetActive(false);
+    c = At(Frame(), 0.5f, 0.5f);
+    EXPECT_TRUE(Looks(IsRed(c), c, "red box once it is off"));
+}
+
+TEST_F(RenderScene, ParticlesGlowInFrontOfTheBox) {
+    GameObject* o = Make("flash");
+    o->transform()->set_position({0, 1, -2});
+    auto* e = o->AddComponent<engine::ParticleEffect>();
+    e->bursts = {{0.0f, 40}};
+    e->rateOverTime = 0;
+    e->startSpeed = 0;
+    e->startSize = 1.0f;
+    e->startColor = e->endColor = {0.2f, 0.2f, 1.0f, 1.0f};
+    e->startLifetime = 5;
+    Frame();  // emitted in this frame's step
+    const Image image = Frame();
+    ASSERT_TRUE(engine::WritePng(image, "/tmp/crosswire_scene_particles.png"));
+    EXPECT_GE(renderer->stats().billboards, 40);
+    const Rgb c = At(image, 0.5f, 0.5f);
+    EXPECT_TRUE(Looks(c.b > 200 && c.r > 200, c, "blue added onto red"));
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+#include "Scripts/Settings/settings_setter.h"
+
+CROSSWIRE_REGISTER(SettingsResolutionSetter)
+CROSSWIRE_REGISTER(SettingsGrassSetter)
+CROSSWIRE_REGISTER(SettingsPtyrSensitiveSetter)
+CROSSWIRE_REGISTER(SettingsCameraSensitiveSetter)
+CROSSWIRE_REGISTER(SettingsTankChanceSetter)
+CROSSWIRE_REGISTER(SettingsBTRChanceSetter)
+CROSSWIRE_REGISTER(SettingsSolderChanceSetter)
+CROSSWIRE_REGISTER(SettingsEffectSetter)
+CROSSWIRE_REGISTER(SettingsVoiceSetter)
+CROSSWIRE_REGISTER(SettingsMusicSetter)

@@ -1,0 +1,28 @@
+#include "Scripts/game_controller.h"
+
+#include "TutorialManager/tutorial.h"
+
+void GameController::WinCheck(int enemyCount) {
+    if (enemyCount == 0 && Varnelo::TutorialManager::Tutorial::isComplete()) onWin.Invoke();
+}
+
+void GameController::Win() { onWin.Invoke(); }
+
+void GameController::Lose(float delay) { StartRoutine(LoseAfter(delay)); }
+
+engine::Routine GameController::LoseAfter(float delay) {
+    co_await engine::WaitSeconds(delay);
+    onLose.Invoke();
+}
+
+void GameController::Register(engine::TypeBuilder<GameController>& t) {
+    t.Name("GameController")
+        .GameLogic()
+        .Field("onWin", &GameController::onWin)
+        .Field("onLose", &GameController::onLose)
+        .EntryPoint("WinCheck", &GameController::WinCheck)
+        .EntryPoint("Win", &GameController::Win)
+        .EntryPoint("Lose", &GameController::Lose);
+}
+
+CROSSWIRE_REGISTER(GameController)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/data/registry.h"
+#include "engine/platform/application.h"
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+// Lets data name system languages ("Russian", "English"), as the translation settings do.
+CROSSWIRE_ENUM(SystemLanguage, Afrikaans, Arabic, Basque, Belarusian, Bulgarian, Catalan, Chinese, Czech, Danish, Dutch,
+               English, Estonian, Faroese, Finnish, French, German, Greek, Hebrew, Hungarian, Icelandic, Indonesian,
+               Italian, Japanese, Korean, Latvian, Lithuanian, Norwegian, Polish, Portuguese, Romanian, Russian,
+               SerboCroatian, Slovak, Slovenian, Spanish, Swedish, Thai, Turkish, Ukrainian, Vietnamese,
+               ChineseSimplified, ChineseTraditional, Hindi, Unknown)
+}  // namespace engine
+
+namespace Varnelo::Translator {
+
+// Turns a language name ("Russian") or a system language into the two-letter code that names
+// its language file. The one place that knows the mapping; unknown names fall back to "en".
+class Language : public engine::Component {
+public:
+    // Exactly two characters come back unchanged (a code, in whatever case); otherwise an exact,
+    // case-sensitive name lookup, and "en" when nothing matches.
+    [[nodiscard]] static std::string ConvertToISO(std::string_view language);
+    [[nodiscard]] static std::string ConvertToISO(engine::SystemLanguage language);
+
+    static void Register(engine::TypeBuilder<Language>& t) { t.Name("Language").GameLogic(); }
+};
+
+}  // namespace Varnelo::Translator

@@ -1,0 +1,55 @@
+#include "Translator/translated_text.h"
+
+#include "engine/core/error.h"
+#include "engine/core/game_object.h"
+#include "engine/platform/text_format.h"
+
+namespace Varnelo::Translator {
+
+void TranslatedText::OnCreate() {
+    if (id.empty()) id = gameObject()->name;
+    uiText = GetComponent<engine::Label>();
+    textMesh = GetComponent<engine::TextMesh>();
+    settings = TranslateSettings::Load();
+}
+
+void TranslatedText::OnActivate() { Init(); }
+
+void TranslatedText::Init() {
+    if (!settings || settings->destroyed()) settings = TranslateSettings::Load();
+    if (!settings->FindInnerText(id, text))
+        throw engine::Error("Перевод " + id + " в языке " + settings->SelectedLanguage() + ".xml не найден!");
+    SetValue(value);
+}
+
+void TranslatedText::ReloadText() {
+    if (engine::Label* label = uiText.get()) label->set_text(text);
+    if (engine::TextMesh* mesh = textMesh.get()) mesh->text = text;
+}
+
+void TranslatedText::SetValue(const std::optional<std::vector<std::string>>& values) {
+    ReloadText();
+    if (!values) return;
+    // Copied first: `values` may be the stored array itself.
+    std::vector<std::string> args = *values;
+    value = args;
+    if (engine::Label* label = uiText.get()) label->set_text(engine::FormatNumbered(label->text(), args));
+    if (engine::TextMesh* mesh = textMesh.get()) mesh->text = engine::FormatNumbered(mesh->text, args);
+}
+
+void TranslatedText::SetValue(const std::string& single) { SetValue(std::optional(std::vector<std::string>{single})); }
+
+void TranslatedText::SetValue(float number) { SetValue(engine::FloatToString(number)); }
+
+void TranslatedText::Register(engine::TypeBuilder<TranslatedText>& t) {
+    t.Name("TranslatedText")
+        .GameLogic()
+        .Field("id", &TranslatedText::id)
+        .EntryPoint("Init", &TranslatedText::Init)
+        .EntryPoint("ReloadText", &TranslatedText::ReloadText)
+        .EntryPoint("SetValue", static_cast<void (TranslatedText::*)(float)>(&TranslatedText::SetValue));
+}
+
+CROSSWIRE_REGISTER(TranslatedText)
+
+}  // namespace Varnelo::Translator

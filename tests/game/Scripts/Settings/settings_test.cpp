@@ -1,0 +1,155 @@
+#include "tests/game/game_fixture.h"
+
+#include "Scripts/Settings/settings.h"
+#include "Scripts/Settings/settings_setter.h"
+
+#include "engine/core/error.h"
+#include "engine/data/asset.h"
+#include "engine/platform/preference_store.h"
+#include "engine/platform/render_scale.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+engine::PreferenceStore& Store() { return engine::PreferenceStore::Main(); }
+
+// One float setting: its key, its property and the fixture asset's fallback.
+struct FloatSetting {
+    const char* key;
+    float (*get)();
+    void (*set)(float);
+    float fixtureFallback;
+};
+
+const FloatSetting kFloatSettings[] = {
+    {"resolution", &Settings::resolution, &Settings::set_resolution, 0.75f},
+    {"ptyrSensitive", &Settings::ptyrSensitive, &Settings::set_ptyrSensitive, 0.3f},
+    {"cameraSensitive", &Settings::cameraSensitive, &Settings::set_cameraSensitive, 0.6f},
+    {"tankChance", &Settings::tankChance, &Settings::set_tankChance, 0.2f},
+    {"btrChance", &Settings::btrChance, &Settings::set_btrChance, 0.4f},
+    {"solderChance", &Settings::solderChance, &Settings::set_solderChance, 0.5f},
+    {"effectVolume", &Settings::effectVolume, &Settings::set_effectVolume, 0.7f},
+    {"voiceVolume", &Settings::voiceVolume, &Settings::set_voiceVolume, 0.65f},
+    {"musicVolume", &Settings::musicVolume, &Settings::set_musicVolume, 0.45f},
+};
+
+class SettingsTest : public game_testing::GameFixture {
+protected:
+    // Makes a setting component and returns every value it raised while the test stepped on.
+    template <typename C, typename T>
+    std::vector<T> Raised() {
+        std::vector<T> values;
+        engine::GameObject* o = MakeInactive("Setter");
+        C* setter = o->AddComponent<C>();
+        setter->onSet.AddListener([&values](T v) { values.push_back(v); });
+        o->SetActive(true);
+        Step(3);
+        engine::DestroyImmediate(o);
+        return values;
+    }
+};
+
+TEST_F(SettingsTest, AFirstRunReadsTheAssetsFields) {
+    for (const FloatSetting& s : kFloatSettings) EXPECT_FLOAT_EQ(s.get(), s.fixtureFallback) << s.key;
+    EXPECT_TRUE(Settings::grass());
+    // Reading writes nothing.
+    for (const FloatSetting& s : kFloatSettings) EXPECT_FALSE(Store().HasKey(s.key)) << s.key;
+}
+
+TEST_F(SettingsTest, OnlyAStoredOneTurnsGrassOn) {
+    struct Case {
+        int stored;
+        bool grass;
+    };
+    for (const Case& c : {Case{1, true}, Case{0, false}, Case{2, false}, Case{-1, false}}) {
+        Store().SetInt("grass", c.stored);
+        EXPECT_EQ(Settings::grass(), c.grass) << c.stored;
+    }
+    Settings::set_grass(true);
+    EXPECT_EQ(Store().GetInt("grass"), 1);
+    Settings::set_grass(false);
+    EXPECT_EQ(Store().GetInt("grass", 7), 0);
+}
+
+TEST_F(SettingsTest, WritesGoToTheStoreAndReadBackAtOnce) {
+    float value = 0.05f;
+    for (const FloatSetting& s : kFloatSettings) {
+        value += 0.1f;
+        s.set(value);
+        EXPECT_FLOAT_EQ(s.get(), value) << s.key;
+        EXPECT_FLOAT_EQ(Store().GetFloat(s.key), value) << s.key;
+    }
+    // The asset's fields are fallbacks only: no write reaches them.
+    auto asset = engine::Assets::Load<Settings>("Settings");
+    ASSERT_TRUE(asset);
+    EXPECT_FLOAT_EQ(asset->_tankChance, 0.2f);
+    EXPECT_FLOAT_EQ(asset->_musicVolume, 0.45f);
+}
+
+TEST_F(SettingsTest, TheResolutionIsAppliedClampedAndStoredAsSet) {
+    std::vector<float> applied;
+    engine::RenderScale::SetTarget([&applied](float scale) { applied.push_back(scale); });
+    applied.clear();
+    struct Case {
+        float set;
+        float renderScale;
+    };
+    for (const Case& c : {Case{0, 0.1f}, Case{-2, 0.1f}, Case{3, 1}, Case{1, 1}, Case{0.5f, 0.5f}}) {
+        Settings::set_resolution(c.set);
+        EXPECT_FLOAT_EQ(engine::RenderScale::current(), c.renderScale) << c.set;
+        ASSERT_FALSE(applied.empty());
+        EXPECT_FLOAT_EQ(applied.back(), c.renderScale) << c.set;
+        EXPECT_FLOAT_EQ(Settings::resolution(), c.set);
+        EXPECT_FLOAT_EQ(Store().GetFloat("resolution"), c.set);
+    }
+    // Other settings never touch the render scale.
+    Settings::set_musicVolume(0.1f);
+    EXPECT_FLOAT_EQ(engine::RenderScale::current(), 0.5f);
+}
+
+TEST_F(SettingsTest, EachSettingComponentRaisesItsValueOnceAtCreation) {
+    using F = std::vector<float>;
+    EXPECT_EQ((Raised<SettingsResolutionSetter, float>()), F{0.75f});
+    EXPECT_EQ((Raised<SettingsGrassSetter, bool>()), std::vector<bool>{true});
+    EXPECT_EQ((Raised<SettingsPtyrSensitiveSetter, float>()), F{0.3f});
+    EXPECT_EQ((Raised<SettingsCameraSensitiveSetter, float>()), F{0.6f});
+    EXPECT_EQ((Raised<SettingsTankChanceSetter, float>()), F{0.2f});
+    EXPECT_EQ((Raised<SettingsBTRChanceSetter, float>()), F{0.4f});
+    EXPECT_EQ((Raised<SettingsSolderChanceSetter, float>()), F{0.5f});
+    EXPECT_EQ((Raised<SettingsEffectSetter, float>()), F{0.7f});
+    EXPECT_EQ((Raised<SettingsVoiceSetter, float>()), F{0.65f});
+    EXPECT_EQ((Raised<SettingsMusicSetter, float>()), F{0.45f});
+
+    // Created after a change, a component reports the changed value.
+    Settings::set_btrChance(0.9f);
+    Settings::set_grass(false);
+    EXPECT_EQ((Raised<SettingsBTRChanceSetter, float>()), F{0.9f});
+    EXPECT_EQ((Raised<SettingsGrassSetter, bool>()), std::vector<bool>{false});
+
+    // Without listeners nothing happens (and nothing fails).
+    Make("Silent")->AddComponent<SettingsTankChanceSetter>();
+    Step();
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(SettingsTest, AMissingAssetIsAnErrorNamingItsPath) {
+    const auto empty = dataDir / "no-content";
+    std::filesystem::create_directories(empty);
+    UseContent(empty);
+    try {
+        (void)Settings::musicVolume();
+        FAIL() << "a read without the asset must fail";
+    } catch (const engine::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("\"Settings\""), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(Settings::set_resolution(0.5f), engine::Error);
+    // The other setters never need the asset.
+    Settings::set_voiceVolume(0.3f);
+    EXPECT_FLOAT_EQ(Store().GetFloat("voiceVolume"), 0.3f);
+}
+
+}  // namespace

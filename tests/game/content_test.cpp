@@ -1,0 +1,66 @@
+#include "tests/game/game_fixture.h"
+
+#include "Scripts/Settings/settings.h"
+#include "Translator/language.h"
+#include "Translator/translate_settings.h"
+
+#include "engine/data/asset.h"
+#include "engine/platform/text_format.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Varnelo::Translator::Language;
+using Varnelo::Translator::TranslateSettings;
+
+// The shipped content, as the game loads it.
+class ShippedContentTest : public game_testing::GameFixture {
+protected:
+    ShippedContentTest() { UseContent({}); }
+};
+
+TEST_F(ShippedContentTest, SettingsGiveAPlayableFirstRun) {
+    auto settings = engine::Assets::Load<Settings>("Settings");
+    ASSERT_TRUE(settings);
+    for (float chance : {settings->_tankChance, settings->_btrChance, settings->_solderChance}) EXPECT_EQ(chance, 1);
+    for (float volume : {settings->_effectVolume, settings->_voiceVolume, settings->_musicVolume}) {
+        EXPECT_GT(volume, 0);
+        EXPECT_LE(volume, 1);
+    }
+    EXPECT_GT(settings->_ptyrSensitive, 0);
+    EXPECT_GT(settings->_cameraSensitive, 0);
+    EXPECT_GT(settings->_resolution, 0.1f);
+    EXPECT_LE(settings->_resolution, 1);
+}
+
+TEST_F(ShippedContentTest, EveryLanguageTranslatesTheSameIds) {
+    auto settings = TranslateSettings::Load();
+    ASSERT_EQ(settings->languages, (std::vector<engine::SystemLanguage>{engine::SystemLanguage::Russian, engine::SystemLanguage::English,
+                                                                       engine::SystemLanguage::Turkish}));
+    EXPECT_FALSE(settings->startLanguageLikeSystem);
+    EXPECT_EQ(settings->startLanguage, engine::SystemLanguage::Russian);
+
+    std::set<std::string> reference;
+    for (size_t i = 0; i < settings->languages.size(); ++i) {
+        const std::string code = Language::ConvertToISO(settings->languages[i]);
+        const pugi::xml_node root = settings->GetDocument(static_cast<int>(i)).document_element();
+        ASSERT_TRUE(root) << code;
+        std::set<std::string> ids;
+        for (pugi::xml_node child : root.children()) {
+            EXPECT_TRUE(ids.insert(child.attribute("id").value()).second) << code << ": " << child.attribute("id").value();
+            // Every text takes its values: at most two placeholders, braces balanced.
+            const std::vector<std::string> values = {"1", "2"};
+            EXPECT_NO_THROW((void)engine::FormatNumbered(child.child_value(), values)) << code << ": " << child.child_value();
+        }
+        if (i == 0) reference = ids;
+        else EXPECT_EQ(ids, reference) << code;
+    }
+    EXPECT_GT(reference.size(), 20u);
+}
+
+}  // namespace

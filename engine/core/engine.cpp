@@ -36,6 +36,10 @@ Engine::~Engine() {
     for (auto& r : _routines)
         if (r->root) r->root.destroy();
     _routines.clear();
+    while (!_ownedModules.empty()) {
+        RemoveModule(_ownedModules.back().get());
+        _ownedModules.pop_back();
+    }
     if (g_current == this) g_current = _previous;
 }
 

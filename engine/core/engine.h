@@ -75,6 +75,16 @@ public:
 
     // Modules run in the order they were added.
     void AddModule(EngineModule* module);
+    // Adds a module the engine keeps: it outlives the scene (components may still talk to it
+    // while they are destroyed) and goes with the engine, the last added first.
+    template <typename T>
+    T* AdoptModule(std::unique_ptr<T> module) {
+        T* p = module.get();
+        if (!p) return nullptr;
+        AddModule(p);
+        _ownedModules.push_back(std::move(module));
+        return p;
+    }
     void RemoveModule(EngineModule* module);
 
     // Lifecycle plumbing used by GameObject, Component and Transform.
@@ -145,6 +155,7 @@ private:
     bool _inRoutinePass = false;
 
     std::vector<EngineModule*> _modules;
+    std::vector<std::unique_ptr<EngineModule>> _ownedModules;
     Engine* _previous = nullptr;
 };
 

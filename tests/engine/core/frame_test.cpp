@@ -86,4 +86,32 @@ TEST_F(FrameTest, FrameRunsItsStepsInOrder) {
     engine->RemoveModule(&module);
 }
 
+// A module the engine keeps: it must still be there while the scene is torn down.
+class WitnessModule : public engine::EngineModule {
+public:
+    explicit WitnessModule(bool* alive) : alive(alive) { *alive = true; }
+    ~WitnessModule() override { *alive = false; }
+    bool* alive;
+};
+
+class NeedsModule : public engine::Component {
+public:
+    bool* moduleAlive = nullptr;
+    bool* sawModuleAtDestroy = nullptr;
+    void OnDestroy() override { *sawModuleAtDestroy = *moduleAlive; }
+};
+
+TEST(EngineModules, AdoptedModulesOutliveTheScene) {
+    bool alive = false, seen = false;
+    {
+        engine::Engine e;
+        e.AdoptModule(std::make_unique<WitnessModule>(&alive));
+        auto* c = e.CreateObject("A")->AddComponent<NeedsModule>();
+        c->moduleAlive = &alive;
+        c->sawModuleAtDestroy = &seen;
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(alive);
+}
+
 }  // namespace

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 
 namespace {
@@ -95,6 +98,35 @@ TEST_F(SceneManagerTest, PreferenceWritesReachTheDiskAtTheEndOfTheFrame) {
     EXPECT_FALSE(store.isDirty());
     EXPECT_TRUE(std::filesystem::exists(dir / "prefs.json"));
     engine->RemoveModule(&flush);
+}
+
+// A process killed outright just after a frame that wrote a preference keeps that preference:
+// the frame's end already put it on disk.
+TEST(PreferenceCrash, KillRightAfterAFrameKeepsItsWrite) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "crosswire_data_prefs_kill";
+    std::filesystem::remove_all(dir);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // The child must never return into the test runner.
+        engine::PreferenceStore::Main().Open(dir);
+        engine::Engine e;
+        engine::PreferenceFlushModule flush;
+        e.AddModule(&flush);
+        engine::PreferenceStore::Main().SetInt("tutorial", 1);
+        e.Step(1.0f / 60);
+        engine::PreferenceStore::Main().SetInt("later", 7);  // written after the frame: may be lost
+        raise(SIGKILL);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    engine::PreferenceStore reopened;
+    reopened.Open(dir);
+    EXPECT_EQ(reopened.GetInt("tutorial", 0), 1);
+    EXPECT_FALSE(reopened.HasKey("later"));
 }
 
 }  // namespace

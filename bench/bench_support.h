@@ -12,6 +12,8 @@ namespace bench {
 
 class Recorder : public benchmark::ConsoleReporter {
 public:
+    // No colour codes: they would run into the figure lines that scripts read.
+    Recorder() : benchmark::ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && r.iterations > 0)

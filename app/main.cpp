@@ -8,6 +8,10 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/runtime/runtime.h"
+#include "engine/text/font_family.h"
+#include "engine/ui_draw/ui_renderer.h"
+#include "game/Mediation/analytics.h"
 
 #include <CLI/CLI.hpp>
 #include <SDL.h>
@@ -15,7 +19,6 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,10 +37,6 @@ struct Options {
     int width = 1280;
     int height = 720;
 };
-
-// Where platform input goes after the window loop has taken what is its own (quit, resizes,
-// the fullscreen key): the user interface's event handler is plugged in here.
-using EventSink = std::function<void(const SDL_Event&)>;
 
 // "KEY=VALUE" split at the first '='; a missing '=' or an empty key is a bad option.
 std::pair<std::string, std::string> SplitAssignment(const std::string& text, const char* option) {
@@ -73,19 +72,18 @@ void ApplyPreferenceOptions(const Options& o, engine::PreferenceStore& prefs) {
 
 // Runs frames back to back with a fixed frame time: no pacing, so a run with a seed repeats
 // exactly and goes as fast as the machine allows.
-int RunHeadless(engine::Engine& e, const Options& o) {
-    // Visibility (and its events) works the same without a window: frustum tests, no drawing.
-    engine::RenderSystem render(nullptr);
-    e.AddModule(&render);
+int RunHeadless(const Options& o) {
+    engine::Engine e;
+    // Every module but the drawing and the sound device; visibility (and its events) works the
+    // same without a window: frustum tests, no drawing.
+    engine::RuntimeOptions runtime;
+    runtime.headless = true;
+    engine::Runtime::Install(e, runtime);
     // Until the game has an ending of its own, a run without a frame limit stops after ten
     // seconds of game time.
     const long frames = o.frames.value_or(static_cast<long>(10.0f / o.fixedDt));
-    for (long i = 0; i < frames && !engine::Application::quitRequested(); ++i) {
-        e.Step(o.fixedDt);
-        engine::PreferenceStore::Main().Flush();
-    }
+    for (long i = 0; i < frames && !engine::Application::quitRequested(); ++i) e.Step(o.fixedDt);
     e.ClearScene();
-    e.RemoveModule(&render);
     std::printf("outcome: frame limit after %ld frames\n", frames);
     // The promise of a headless run, checked where it is made: nothing above may have brought
     // up SDL's video side (and with it a window or a GL context).
@@ -98,15 +96,26 @@ int RunHeadless(engine::Engine& e, const Options& o) {
 
 // The window loop: frames paced by vertical sync and timed by the clock, or, when a screenshot
 // is asked for, advanced by the fixed frame time so the picture is the same on every run.
-int RunWindowed(engine::Engine& e, const Options& o, const EventSink& sink) {
+int RunWindowed(const Options& o) {
     engine::WindowSettings settings;
     settings.width = o.width;
     settings.height = o.height;
     settings.vsync = true;
+    engine::Runtime::PrepareWindow();
     engine::Window window(settings);  // throws with a one-line reason when there is no display
     engine::Renderer renderer(window);
-    engine::RenderSystem render(&renderer);
-    e.AddModule(&render);
+    // After the window and the renderer, so the scene and its GPU copies go while the context
+    // that holds them still exists.
+    engine::Engine e;
+    engine::RuntimeOptions runtime;
+    runtime.headless = false;
+    runtime.window = &window;
+    runtime.renderer = &renderer;
+    engine::RenderSystem& render = *engine::Runtime::Install(e, runtime).render;
+    // The user interface over the scene; declared after the renderer so it goes first.
+    engine::FontFamily fonts = engine::FontFamily::LoadGameFonts();
+    engine::UiRenderer ui(renderer, fonts);
+    ui.Install(render, window);
     app::BuildDemoScene();
 
     const bool capture = !o.screenshot.empty();
@@ -124,8 +133,8 @@ int RunWindowed(engine::Engine& e, const Options& o, const EventSink& sink) {
             } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
                 window.ToggleFullscreen();
             }
-            window.HandleWindowEvent(event);
-            if (sink) sink(event);
+            // Resizes reach the window and the interface's screen; input goes to the interface.
+            engine::Runtime::HandleSdlEvent(event);
         }
         if (!running) break;
         const Uint64 now = SDL_GetPerformanceCounter();
@@ -142,12 +151,9 @@ int RunWindowed(engine::Engine& e, const Options& o, const EventSink& sink) {
             running = false;
         }
         window.Swap();
-        engine::PreferenceStore::Main().Flush();
         if (frameLimit > 0 && frame >= frameLimit) running = false;
     }
-    // The scene's GPU copies go while the context that holds them still exists.
     e.ClearScene();
-    e.RemoveModule(&render);
     if (status == 0) {
         std::printf("outcome: %s after %ld frames\n", capture ? "screenshot" : (frameLimit > 0 && frame >= frameLimit ? "frame limit" : "quit"), frame);
     }
@@ -185,11 +191,9 @@ int main(int argc, char** argv) {
         engine::PreferenceStore& prefs = engine::PreferenceStore::Main();
         prefs.Open(o.dataDir.empty() ? engine::PreferenceStore::DefaultDataDir() : std::filesystem::path(o.dataDir));
         ApplyPreferenceOptions(o, prefs);
-        int status = 0;
-        {
-            engine::Engine e;
-            status = o.headless ? RunHeadless(e, o) : RunWindowed(e, o, EventSink{});
-        }
+        // The game's services start once the store is open, before the first scene.
+        engine::Runtime::SetStartupHook([] { Analytics::Activate(); });
+        const int status = o.headless ? RunHeadless(o) : RunWindowed(o);
         prefs.Flush();
         SDL_Quit();
         return status;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/bounds.h"
 #include "engine/math/vec3.h"
 
 #include <cstdint>
@@ -38,13 +39,6 @@ enum RigidbodyConstraints : uint32_t {
 };
 
 // An axis-aligned box in world space.
-struct Bounds {
-    Vec3 center;
-    Vec3 extents;  // half the size
-    [[nodiscard]] Vec3 min() const { return center - extents; }
-    [[nodiscard]] Vec3 max() const { return center + extents; }
-    [[nodiscard]] Vec3 size() const { return extents * 2.0f; }
-};
 
 // Every layer at once, for queries.
 inline constexpr uint32_t kAllLayers = 0xffffffffu;

@@ -31,6 +31,7 @@ Vec3 RigidBody::velocity() const {
 void RigidBody::set_velocity(Vec3 v) {
     _velocity = v;
     _velocityPending = true;
+    _motionPending = true;
     if (_world) _world->PushVelocity(this);
 }
 
@@ -42,6 +43,7 @@ Vec3 RigidBody::angularVelocity() const {
 void RigidBody::set_angularVelocity(Vec3 w) {
     _angularVelocity = w;
     _angularVelocityPending = true;
+    _motionPending = true;
     if (_world) _world->PushVelocity(this);
 }
 
@@ -53,15 +55,18 @@ Vec3 RigidBody::worldCenterOfMass() const {
 void RigidBody::MovePosition(Vec3 position) {
     _movePosition = position;
     _hasMovePosition = true;
+    _motionPending = true;
 }
 
 void RigidBody::MoveRotation(Quat rotation) {
     _moveRotation = rotation;
     _hasMoveRotation = true;
+    _motionPending = true;
 }
 
 void RigidBody::AddForce(Vec3 force, ForceMode mode) {
     if (isKinematic) return;
+    _motionPending = true;
     const float m = std::max(mass, 1e-4f);
     switch (mode) {
         case ForceMode::Force: _force += force; break;
@@ -75,6 +80,7 @@ void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
     if (isKinematic) return;
     // Acceleration and velocity change scale by the mass alone (not the inertia), which is
     // what a game tuning a spin expects from a uniform body.
+    _motionPending = true;
     const float m = std::max(mass, 1e-4f);
     switch (mode) {
         case ForceMode::Force: _torque += torque; break;

@@ -68,6 +68,8 @@ private:
     Vec3 _angularVelocity;
     bool _velocityPending = false;
     bool _angularVelocityPending = false;
+    // Anything below (or a velocity) waits for the next step; the step skips bodies without.
+    bool _motionPending = false;
     // Accumulated until the next step.
     Vec3 _force;
     Vec3 _torque;

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-Bounds TransformBounds(const Bounds& local, const Mat4& m) {
+Aabb TransformBounds(const Aabb& local, const Mat4& m) {
     // The centre moves; the half-extents grow by the absolute values of the matrix.
     const Float3 c{(local.min.x + local.max.x) / 2, (local.min.y + local.max.y) / 2,
                    (local.min.z + local.max.z) / 2};
@@ -30,7 +30,7 @@ Frustum::Frustum(const Mat4& vp) {
     }
 }
 
-bool Frustum::Intersects(const Bounds& b) const {
+bool Frustum::Intersects(const Aabb& b) const {
     for (const auto& p : _planes) {
         // The box corner furthest along the plane's normal.
         const float x = p[0] >= 0 ? b.max.x : b.min.x;

@@ -30,7 +30,7 @@ public:
     // Replaces the geometry; the GPU copy follows at the next draw.
     void set_data(MeshData data);
     // Local bounds.
-    [[nodiscard]] const Bounds& bounds() const { return _data.bounds; }
+    [[nodiscard]] const Aabb& bounds() const { return _data.bounds; }
 
     // The GPU copy for this renderer, made or refreshed now if needed.
     [[nodiscard]] MeshHandle Upload(Renderer& renderer);

@@ -17,7 +17,7 @@ struct MeshData {
     std::vector<Float3> normals;
     std::vector<Float2> uvs;
     std::vector<std::uint32_t> indices;
-    Bounds bounds;
+    Aabb bounds;
 
     // Centred box with the given edge lengths.
     [[nodiscard]] static MeshData Box(float sizeX, float sizeY, float sizeZ);

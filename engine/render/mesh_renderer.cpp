@@ -39,11 +39,9 @@ void MeshRenderer::set_material(std::shared_ptr<Material> value) {
 
 Bounds MeshRenderer::bounds() const {
     const Transform* t = transform();
-    if (!mesh) {
-        const Vec3 p = t->position();
-        return {{p.x, p.y, p.z}, {p.x, p.y, p.z}};
-    }
-    return TransformBounds(mesh->bounds(), ModelOf(*t));
+    if (!mesh) return {t->position(), Vec3::zero()};
+    const Aabb a = TransformBounds(mesh->bounds(), ModelOf(*t));
+    return Bounds::FromMinMax({a.min.x, a.min.y, a.min.z}, {a.max.x, a.max.y, a.max.z});
 }
 
 Mat4 MeshRenderer::localToWorldMatrix() const { return ModelOf(*transform()); }

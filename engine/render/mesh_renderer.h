@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/math/bounds.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_registry.h"
@@ -28,6 +29,7 @@ public:
 
     // The mesh's box around the object's current world pose; a zero box at the object's
     // position without a mesh.
+    // The world-space box around the mesh.
     [[nodiscard]] Bounds bounds() const;
     // The object's world pose as a matrix (translation * rotation * scale).
     [[nodiscard]] Mat4 localToWorldMatrix() const;

@@ -100,7 +100,7 @@ void RenderSystem::OnRender() {
             continue;
         }
         const Mat4 model = r->localToWorldMatrix();
-        const Bounds world = TransformBounds(r->mesh->bounds(), model);
+        const Aabb world = TransformBounds(r->mesh->bounds(), model);
         bool visible = false;
         for (const Frustum& f : _frustums) {
             if (f.Intersects(world)) {

@@ -199,7 +199,7 @@ struct GpuMesh {
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
     GLsizei indexCount = 0;
-    Bounds bounds;
+    Aabb bounds;
 };
 
 struct GpuTexture {
@@ -235,7 +235,7 @@ struct Renderer::Impl {
         MeshHandle mesh;
         DrawMaterial material;
         Mat4 model;
-        Bounds world;
+        Aabb world;
         bool mirrored;  // negative scale turns the winding around
         bool drawn;
     };
@@ -284,7 +284,7 @@ struct Renderer::Impl {
         std::size_t count;
         TextureHandle texture;
         MaterialMode mode;
-        Bounds world;
+        Aabb world;
     };
 
     GLuint billboardProgram = 0;
@@ -598,9 +598,9 @@ void Renderer::DestroyMesh(MeshHandle handle) {
     _impl->meshes.Remove(handle);
 }
 
-Bounds Renderer::mesh_bounds(MeshHandle handle) const {
+Aabb Renderer::mesh_bounds(MeshHandle handle) const {
     const GpuMesh* gpu = _impl->meshes.Get(handle);
-    return gpu != nullptr ? gpu->bounds : Bounds{};
+    return gpu != nullptr ? gpu->bounds : Aabb{};
 }
 
 TextureHandle Renderer::CreateTexture(int width, int height, int channels,
@@ -713,7 +713,7 @@ void Renderer::SubmitBillboards(std::span<const Billboard> billboards, TextureHa
     if (billboards.empty()) return;
     Impl& r = *_impl;
     if (mode != MaterialMode::Additive) mode = MaterialMode::Transparent;
-    Bounds world{billboards[0].position, billboards[0].position};
+    Aabb world{billboards[0].position, billboards[0].position};
     float largest = 0.0f;
     for (const Billboard& b : billboards) {
         world.min = {std::min(world.min.x, b.position.x), std::min(world.min.y, b.position.y),

@@ -106,7 +106,7 @@ public:
     void UpdateMesh(MeshHandle handle, const MeshData& mesh);
     void DestroyMesh(MeshHandle handle);
     // Local bounds of a live mesh; a zero box for a dead one.
-    [[nodiscard]] Bounds mesh_bounds(MeshHandle handle) const;
+    [[nodiscard]] Aabb mesh_bounds(MeshHandle handle) const;
 
     // channels: 1 (coverage, reads as white with that alpha: font atlases) or 3/4 (images,
     // mipmapped and repeating). Rows top first; pixels may be null to fill later.

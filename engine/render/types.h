@@ -23,7 +23,7 @@ struct Color {
 };
 
 // Axis-aligned box.
-struct Bounds {
+struct Aabb {
     Float3 min;
     Float3 max;
 };

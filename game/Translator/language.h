@@ -2,19 +2,11 @@
 
 #include "engine/core/component.h"
 #include "engine/data/registry.h"
+#include "engine/data/system_language_names.h"
 #include "engine/platform/application.h"
 
 #include <string>
 #include <string_view>
-
-namespace engine {
-// Lets data name system languages ("Russian", "English"), as the translation settings do.
-CROSSWIRE_ENUM(SystemLanguage, Afrikaans, Arabic, Basque, Belarusian, Bulgarian, Catalan, Chinese, Czech, Danish, Dutch,
-               English, Estonian, Faroese, Finnish, French, German, Greek, Hebrew, Hungarian, Icelandic, Indonesian,
-               Italian, Japanese, Korean, Latvian, Lithuanian, Norwegian, Polish, Portuguese, Romanian, Russian,
-               SerboCroatian, Slovak, Slovenian, Spanish, Swedish, Thai, Turkish, Ukrainian, Vietnamese,
-               ChineseSimplified, ChineseTraditional, Hindi, Unknown)
-}  // namespace engine
 
 namespace Varnelo::Translator {
 

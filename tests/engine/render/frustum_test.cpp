@@ -6,7 +6,7 @@
 
 namespace {
 
-using engine::Bounds;
+using engine::Aabb;
 using engine::CameraView;
 using engine::Frustum;
 using engine::Mat4;
@@ -14,15 +14,15 @@ using engine::Mat4;
 constexpr float kHalfSqrt2 = 0.70710678f;
 
 TEST(TransformBounds, RotationAndScaleGrowTheBox) {
-    const Bounds unit{{-1, -1, -1}, {1, 1, 1}};
+    const Aabb unit{{-1, -1, -1}, {1, 1, 1}};
     // 45 degrees about y: the footprint's half-width becomes the half-diagonal.
     const float s = 0.38268343f, w = 0.92387953f;
-    const Bounds turned = engine::TransformBounds(unit, Mat4::Pose(5, 0, 0, 0, s, 0, w));
+    const Aabb turned = engine::TransformBounds(unit, Mat4::Pose(5, 0, 0, 0, s, 0, w));
     EXPECT_NEAR(turned.min.x, 5 - 1.41421356f, 1e-5f);
     EXPECT_NEAR(turned.max.z, 1.41421356f, 1e-5f);
     EXPECT_NEAR(turned.max.y, 1.0f, 1e-5f);
-    const Bounds offCentre{{0, 0, 0}, {2, 1, 1}};
-    const Bounds scaled = engine::TransformBounds(offCentre, Mat4::Scale(-3, 1, 1));
+    const Aabb offCentre{{0, 0, 0}, {2, 1, 1}};
+    const Aabb scaled = engine::TransformBounds(offCentre, Mat4::Scale(-3, 1, 1));
     EXPECT_NEAR(scaled.min.x, -6.0f, 1e-5f);
     EXPECT_NEAR(scaled.max.x, 0.0f, 1e-5f);
 }
@@ -36,7 +36,7 @@ TEST(Frustum, KeepsBoxesInViewOnly) {
     const Frustum frustum(camera.projection(1.0f) * camera.view());
     struct Case {
         const char* name;
-        Bounds box;
+        Aabb box;
         bool inside;
     };
     const Case cases[] = {

@@ -171,9 +171,9 @@ TEST_F(RenderComponents, BoundsFollowTheObject) {
     MeshRenderer* r = MakeBox("box", {3, 0, 0});
     r->transform()->set_localScale({2, 1, 1});
     const engine::Bounds b = r->bounds();
-    EXPECT_NEAR(b.min.x, 2.0f, 1e-5f);
-    EXPECT_NEAR(b.max.x, 4.0f, 1e-5f);
-    EXPECT_NEAR(b.max.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(b.min().x, 2.0f, 1e-5f);
+    EXPECT_NEAR(b.max().x, 4.0f, 1e-5f);
+    EXPECT_NEAR(b.max().y, 0.5f, 1e-5f);
 }
 
 // ---------------------------------------------------------------------------------------------

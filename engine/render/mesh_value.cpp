@@ -1,0 +1,181 @@
+#include "engine/render/mesh_value.h"
+
+#include "engine/core/error.h"
+#include "engine/core/log.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <unordered_map>
+
+namespace engine {
+namespace {
+
+struct Known {
+    std::weak_ptr<Mesh> mesh;
+    Json description;
+};
+
+// Meshes made from descriptions, by their canonical text and by address. Entries of meshes
+// that are gone stay until the same description comes again; there are only a handful.
+std::map<std::string, Known>& ByText() {
+    static std::map<std::string, Known> byText;
+    return byText;
+}
+std::unordered_map<const Mesh*, Known>& ByAddress() {
+    static std::unordered_map<const Mesh*, Known> byAddress;
+    return byAddress;
+}
+
+float Number(const Json& d, const char* key, float fallback, const std::string& source) {
+    auto it = d.find(key);
+    if (it == d.end()) return fallback;
+    if (!it->is_number()) throw Error(source + ": mesh '" + key + "': expected a number");
+    return it->get<float>();
+}
+
+int Count(const Json& d, const char* key, int fallback, int least, const std::string& source) {
+    auto it = d.find(key);
+    if (it == d.end()) return fallback;
+    if (!it->is_number_integer() || it->get<int>() < least)
+        throw Error(source + ": mesh '" + key + "': expected a whole number of at least " + std::to_string(least));
+    return it->get<int>();
+}
+
+float Positive(float v, const char* key, const std::string& source) {
+    if (!(v > 0)) throw Error(source + ": mesh '" + key + "': must be more than 0");
+    return v;
+}
+
+// The description with every key filled in, so equal shapes compare equal as text.
+Json Canonical(const Json& d, const std::string& source) {
+    if (!d.is_object()) throw Error(source + ": a mesh is an asset path or an object with a \"shape\"");
+    auto shapeIt = d.find("shape");
+    if (shapeIt == d.end() || !shapeIt->is_string()) throw Error(source + ": mesh: \"shape\" is missing");
+    const std::string shape = shapeIt->get<std::string>();
+    Json out = {{"shape", shape}};
+    auto allow = [&](std::initializer_list<const char*> keys) {
+        for (auto it = d.begin(); it != d.end(); ++it) {
+            bool known = it.key() == "shape";
+            for (const char* k : keys) known = known || it.key() == k;
+            if (!known) throw Error(source + ": mesh '" + it.key() + "': not a key of a " + shape);
+        }
+    };
+    if (shape == "box") {
+        allow({"size"});
+        Vec3 size = Vec3::one();
+        if (auto it = d.find("size"); it != d.end()) {
+            if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number())
+                throw Error(source + ": mesh 'size': expected [x, y, z]");
+            size = Vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+        }
+        Positive(size.x, "size", source);
+        Positive(size.y, "size", source);
+        Positive(size.z, "size", source);
+        out["size"] = {DataWriter::Float(size.x), DataWriter::Float(size.y), DataWriter::Float(size.z)};
+    } else if (shape == "plane") {
+        allow({"size", "subdivisions"});
+        out["size"] = DataWriter::Float(Positive(Number(d, "size", 10.0f, source), "size", source));
+        out["subdivisions"] = Count(d, "subdivisions", 1, 1, source);
+    } else if (shape == "cylinder" || shape == "cone") {
+        allow({"radius", "height", "segments"});
+        out["radius"] = DataWriter::Float(Positive(Number(d, "radius", 0.5f, source), "radius", source));
+        out["height"] = DataWriter::Float(Positive(Number(d, "height", shape == "cone" ? 1.0f : 2.0f, source), "height", source));
+        out["segments"] = Count(d, "segments", 24, 3, source);
+    } else if (shape == "sphere") {
+        allow({"radius", "segments", "rings"});
+        out["radius"] = DataWriter::Float(Positive(Number(d, "radius", 0.5f, source), "radius", source));
+        out["segments"] = Count(d, "segments", 24, 3, source);
+        out["rings"] = Count(d, "rings", 16, 2, source);
+    } else if (shape == "capsule") {
+        allow({"radius", "height", "segments", "rings"});
+        const float radius = Positive(Number(d, "radius", 0.5f, source), "radius", source);
+        const float height = Number(d, "height", 2.0f, source);
+        if (height < 2 * radius) throw Error(source + ": mesh 'height': a capsule is at least twice its radius tall");
+        out["radius"] = DataWriter::Float(radius);
+        out["height"] = DataWriter::Float(height);
+        out["segments"] = Count(d, "segments", 24, 3, source);
+        out["rings"] = Count(d, "rings", 16, 2, source);
+    } else {
+        throw Error(source + ": mesh: unknown shape '" + shape + "' (box, plane, cylinder, cone, sphere, capsule)");
+    }
+    return out;
+}
+
+std::shared_ptr<Mesh> Build(const Json& c) {
+    const std::string shape = c["shape"].get<std::string>();
+    if (shape == "box")
+        return Mesh::Box(Vec3(c["size"][0].get<float>(), c["size"][1].get<float>(), c["size"][2].get<float>()));
+    if (shape == "plane") return Mesh::Plane(c["size"].get<float>(), c["subdivisions"].get<int>());
+    if (shape == "cylinder") return Mesh::Cylinder(c["radius"].get<float>(), c["height"].get<float>(), c["segments"].get<int>());
+    if (shape == "cone") return Mesh::Cone(c["radius"].get<float>(), c["height"].get<float>(), c["segments"].get<int>());
+    if (shape == "sphere") return Mesh::Sphere(c["radius"].get<float>(), c["segments"].get<int>(), c["rings"].get<int>());
+    return Mesh::Capsule(c["radius"].get<float>(), c["height"].get<float>(), c["segments"].get<int>(), c["rings"].get<int>());
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> MeshFromDescription(const Json& description, const std::string& source) {
+    Json c = Canonical(description, source);
+    const std::string key = c.dump();
+    Known& known = ByText()[key];
+    if (std::shared_ptr<Mesh> mesh = known.mesh.lock()) return mesh;
+    std::shared_ptr<Mesh> mesh = Build(c);
+    mesh->name = c["shape"].get<std::string>();
+    known.mesh = mesh;
+    known.description = c;
+    ByAddress()[mesh.get()] = Known{mesh, std::move(c)};
+    return mesh;
+}
+
+Json DescriptionOf(const Mesh* mesh) {
+    auto it = ByAddress().find(mesh);
+    if (it == ByAddress().end()) return nullptr;
+    // Another mesh may have been made at the address of one that is gone.
+    if (it->second.mesh.lock().get() != mesh) return nullptr;
+    return it->second.description;
+}
+
+void RegisterMeshAsset() {
+    Assets::RegisterLoader<Mesh>({".json"}, [](const std::filesystem::path& file) {
+        std::ifstream in(file);
+        if (!in) throw Error(file.string() + ": cannot read the mesh file");
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Json description = Json::parse(text, nullptr, false);
+        if (description.is_discarded()) throw Error(file.string() + ": the mesh file is not valid JSON");
+        // A file is its own mesh: renderers share it through the asset cache.
+        Json c = Canonical(description, file.string());
+        std::shared_ptr<Mesh> mesh = Build(c);
+        mesh->name = file.stem().string();
+        return mesh;
+    });
+}
+
+void ValueTraits<std::shared_ptr<Mesh>>::Read(std::shared_ptr<Mesh>& v, const Json& j, DataReader& r) {
+    v.reset();
+    if (j.is_null()) return;
+    std::string failure;
+    try {
+        if (j.is_string()) {
+            const std::string& path = j.get_ref<const std::string&>();
+            v = Assets::Load<Mesh>(path);
+            if (!v) failure = "no asset '" + path + "'";
+        } else {
+            v = MeshFromDescription(j, "mesh");
+        }
+    } catch (const Error& e) {
+        failure = e.what();
+    }
+    if (!failure.empty()) r.Fail(failure);
+}
+
+Json ValueTraits<std::shared_ptr<Mesh>>::Write(const std::shared_ptr<Mesh>& v, DataWriter&) {
+    if (!v) return nullptr;
+    const std::string path = Assets::PathOf(v.get());
+    if (!path.empty()) return path;
+    Json d = DescriptionOf(v.get());
+    if (d.is_null()) Log::Warning("mesh '{}' was made in code; it is saved as none", v->name);
+    return d;
+}
+
+}  // namespace engine

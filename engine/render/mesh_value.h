@@ -1,0 +1,43 @@
+#pragma once
+
+// How a mesh field reads and writes in data. A mesh is either a mesh asset's path
+// ("meshes/crate", a .json file holding a description) or a procedural description in place:
+//
+//     {"shape": "box", "size": [1, 2, 1]}
+//     {"shape": "plane", "size": 10, "subdivisions": 1}
+//     {"shape": "cylinder" | "cone", "radius": 0.5, "height": 2, "segments": 24}
+//     {"shape": "sphere", "radius": 0.5, "segments": 24, "rings": 16}
+//     {"shape": "capsule", "radius": 0.5, "height": 2, "segments": 24, "rings": 16}
+//
+// Every key but "shape" is optional. Equal descriptions give the same Mesh, so renderers built
+// from data share it and draw in one instanced call. Include this header wherever a
+// std::shared_ptr<Mesh> field is registered, so every such field reads the same way.
+
+#include "engine/data/registry.h"
+#include "engine/render/mesh.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+// The shared mesh a description names. Throws engine::Error naming `source` when the
+// description is broken.
+[[nodiscard]] std::shared_ptr<Mesh> MeshFromDescription(const Json& description, const std::string& source);
+// The description a mesh was made from (with every key filled in), or null when it was not
+// made by MeshFromDescription.
+[[nodiscard]] Json DescriptionOf(const Mesh* mesh);
+// Makes mesh files loadable: Assets::Load<Mesh>("meshes/crate") reads meshes/crate.json.
+void RegisterMeshAsset();
+
+template <>
+struct ValueTraits<std::shared_ptr<Mesh>> {
+    static bool HasRefs() { return false; }
+    static void Copy(std::shared_ptr<Mesh>& dst, const std::shared_ptr<Mesh>& src) { dst = src; }
+    static void Remap(std::shared_ptr<Mesh>&, const CopyMap&) {}
+    static void Read(std::shared_ptr<Mesh>& v, const Json& j, DataReader& r);
+    static Json Write(const std::shared_ptr<Mesh>& v, DataWriter& w);
+};
+
+}  // namespace engine

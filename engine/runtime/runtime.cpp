@@ -1,0 +1,121 @@
+#include "engine/runtime/runtime.h"
+
+#include "engine/anim/anim_registration.h"
+#include "engine/anim/animation.h"
+#include "engine/audio/audio_registration.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/data/entry_calls.h"
+#include "engine/data/scene_manager.h"
+#include "engine/physics/physics_registration.h"
+#include "engine/platform/render_scale.h"
+#include "engine/render/render_registration.h"
+#include "engine/render/render_system.h"
+#include "engine/render/window.h"
+#include "engine/runtime/runtime_parts.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/ui_registration.h"
+
+#include <exception>
+#include <memory>
+#include <utility>
+
+namespace engine {
+namespace {
+
+std::function<void()>& StartupHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+// The last module of an installed runtime: it knows the window and, being destroyed first,
+// unplugs what points into the other modules before they go.
+class RuntimeLink final : public EngineModule {
+public:
+    RuntimeLink(Window* window, RenderSystem* render) : _window(window), _previous(g_current) {
+        g_current = this;
+        if (window && render) {
+            RenderScale::SetTarget([render](float scale) { render->SetRenderScale(scale); });
+            _scaleTarget = true;
+        }
+    }
+    ~RuntimeLink() override {
+        if (_scaleTarget) RenderScale::SetTarget({});
+        if (g_current == this) g_current = _previous;
+    }
+    RuntimeLink(const RuntimeLink&) = delete;
+    RuntimeLink& operator=(const RuntimeLink&) = delete;
+
+    [[nodiscard]] static RuntimeLink* Current() { return g_current; }
+    [[nodiscard]] Window* window() const { return _window; }
+
+private:
+    static inline RuntimeLink* g_current = nullptr;
+    Window* _window;
+    RuntimeLink* _previous;
+    bool _scaleTarget = false;
+};
+
+void CallAnimationEvent(GameObject& target, const std::string& function, const std::optional<std::string>& argument) {
+    CallEntryPoint(target, function, argument);
+}
+
+}  // namespace
+
+void Runtime::RegisterEngineTypes() {
+    RegisterUiTypes();
+    RegisterPhysicsTypes();
+    RegisterAudioTypes();
+    RegisterAnimationTypes();
+    RegisterRenderTypes();
+    static const bool properties = [] {
+        runtime_detail::RegisterUiAnimatedProperties();
+        return true;
+    }();
+    (void)properties;
+}
+
+RuntimeModules Runtime::Install(Engine& engine, const RuntimeOptions& options) {
+    RegisterEngineTypes();
+
+    RuntimeModules m;
+    m.physics = runtime_detail::InstallPhysics(engine);
+    m.events = engine.AdoptModule(std::make_unique<EventSystem>(engine));
+    m.animation = engine.AdoptModule(Animation::Install(engine));
+    Animation::SetEventCaller(&CallAnimationEvent);
+    const AudioMode audio = options.audio.value_or(options.headless ? AudioMode::Null : AudioMode::Default);
+    m.audio = engine.AdoptModule(AudioSystem::Install(engine, audio));
+    Renderer* renderer = options.headless ? nullptr : options.renderer;
+    m.render = engine.AdoptModule(std::make_unique<RenderSystem>(renderer));
+    m.scenes = engine.AdoptModule(std::make_unique<SceneManager>());
+    m.preferences = engine.AdoptModule(std::make_unique<PreferenceFlushModule>());
+    Window* window = options.headless ? nullptr : options.window;
+    engine.AdoptModule(std::make_unique<RuntimeLink>(window, renderer ? m.render : nullptr));
+    if (window) Screen::SetSize(window->width(), window->height());
+
+    if (const std::function<void()>& hook = StartupHook()) {
+        try {
+            hook();
+        } catch (const std::exception& e) {
+            Log::Error("the start-up hook threw: {}", e.what());
+        }
+    }
+    return m;
+}
+
+void Runtime::SetStartupHook(std::function<void()> hook) { StartupHook() = std::move(hook); }
+
+void Runtime::PrepareWindow() { EventSystem::ConfigurePlatformHints(); }
+
+void Runtime::HandleSdlEvent(const SDL_Event& event) {
+    if (RuntimeLink* link = RuntimeLink::Current(); link && link->window()) {
+        if (link->window()->HandleWindowEvent(event) &&
+            (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED))
+            Screen::SetSize(link->window()->width(), link->window()->height());
+    }
+    if (EventSystem* events = EventSystem::Current()) events->HandleSdlEvent(event);
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/render/renderer.h"
+#include "engine/ui_draw/ui_draw_list.h"
+
+namespace engine {
+
+class FontFamily;
+class RenderSystem;
+class Window;
+
+// Draws the user interface over the scene: builds the frame's quads (UiDrawList), brings the
+// glyph atlas texture up to date and issues one DrawQuads2D per texture run. Call Draw from
+// the render system's overlay, after BeginOverlay.
+class UiRenderer {
+public:
+    // The renderer and the fonts must outlive it (it gives its atlas texture back on the way out).
+    UiRenderer(Renderer& renderer, FontFamily& fonts);
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    // Lays the interface out on a screen of this many pixels (the window's drawable size) and
+    // draws it.
+    void Draw(int screenWidth, int screenHeight);
+    // Draws at the screen size already set (tests that size the screen themselves).
+    void Draw();
+
+    // Sets the render system's overlay to draw the interface on the window, following its size.
+    // The overlay is emptied again when this renderer goes, so the system never calls a dead one.
+    void Install(RenderSystem& system, const Window& window);
+
+    [[nodiscard]] UiDrawList& drawList() { return _list; }
+    [[nodiscard]] const UiDrawStats& stats() const { return _list.stats(); }
+    // The atlas texture as last uploaded (tests look at it; others have no use for it).
+    [[nodiscard]] TextureHandle atlasTexture() const { return _atlasTexture; }
+
+private:
+    void SyncAtlas();
+
+    Renderer& _renderer;
+    UiDrawList _list;
+    TextureHandle _atlasTexture;
+    RenderSystem* _installedIn = nullptr;
+    int _atlasWidth = 0;
+    int _atlasHeight = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,137 @@
+#include "tests/engine/runtime/runtime_fixture.h"
+
+#include "engine/core/error.h"
+#include "engine/data/scene_manager.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_value.h"
+#include "engine/render/render_system.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace runtime_testing {
+namespace {
+
+using engine::Json;
+
+class RuntimeRenderTest : public RuntimeFixture {};
+
+Json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return Json::parse(in);
+}
+
+TEST_F(RuntimeRenderTest, TheYardsViewComesFromData) {
+    const auto roots = LoadYard();
+    engine::GameObject* crate = Root(roots, "Crate");
+    engine::GameObject* ground = Root(roots, "Ground");
+    ASSERT_TRUE(crate && ground);
+
+    const auto* renderer = crate->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(renderer->mesh, nullptr);
+    ASSERT_NE(renderer->material(), nullptr);
+    EXPECT_FLOAT_EQ(renderer->material()->color.g, 0.55f);
+    // One material asset for both, so they can share a batch.
+    EXPECT_EQ(ground->GetComponent<engine::MeshRenderer>()->material(), renderer->material());
+    EXPECT_FLOAT_EQ(renderer->mesh->bounds().max.y, 0.5f);
+
+    const auto* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->gameObject()->name, "Main Camera");
+    EXPECT_FLOAT_EQ(camera->fieldOfView, 50.0f);
+    const auto* light = Root(roots, "Sun")->GetComponent<engine::Light>();
+    EXPECT_EQ(light->fog, engine::FogMode::Linear);
+    EXPECT_FLOAT_EQ(light->intensity, 1.2f);
+
+    // Headless, the render system still finds what the camera sees.
+    ASSERT_NE(modules.render, nullptr);
+    EXPECT_EQ(modules.render->renderer(), nullptr);
+    Step();
+    EXPECT_TRUE(renderer->isVisible());
+}
+
+// What the loader read, the saver writes back: every registered field has both directions.
+TEST_F(RuntimeRenderTest, TheYardSavesAsItWasWritten) {
+    const auto roots = LoadYard();
+    const Json saved = engine::SceneFile::Save(roots);
+    const Json file = ReadJson(Fixtures() / "Scenes/Yard.json");
+    ASSERT_EQ(saved["objects"].size(), file["objects"].size());
+    for (size_t i = 0; i < file["objects"].size(); ++i)
+        EXPECT_EQ(saved["objects"][i], file["objects"][i]) << saved["objects"][i].dump();
+}
+
+TEST_F(RuntimeRenderTest, EqualMeshDescriptionsShareOneMesh) {
+    const auto box = engine::MeshFromDescription(Json::parse(R"({"shape": "box", "size": [1, 2, 1]})"), "test");
+    EXPECT_EQ(engine::MeshFromDescription(Json::parse(R"({"size": [1, 2, 1], "shape": "box"})"), "test"), box);
+    EXPECT_NE(engine::MeshFromDescription(Json::parse(R"({"shape": "box"})"), "test"), box);
+    EXPECT_EQ(engine::DescriptionOf(box.get()), Json::parse(R"({"shape": "box", "size": [1, 2, 1]})"));
+    // A mesh file is an asset like any other.
+    const auto spike = engine::Assets::Load<engine::Mesh>("meshes/Spike");
+    ASSERT_NE(spike, nullptr);
+    EXPECT_FLOAT_EQ(spike->bounds().max.y, 1.0f);
+    EXPECT_EQ(engine::Assets::PathOf(spike.get()), "meshes/Spike");
+}
+
+struct BrokenMesh {
+    const char* name;
+    const char* json;
+    const char* message;
+};
+
+class RuntimeBrokenMesh : public RuntimeFixture, public ::testing::WithParamInterface<BrokenMesh> {};
+
+TEST_P(RuntimeBrokenMesh, NamesTheFileObjectAndProblem) {
+    const Json scene = Json::parse(std::string(R"({"objects": [{"name": "Thing", "components": [{"type": "MeshRenderer", "mesh": )") +
+                                   GetParam().json + "}]}]}");
+    try {
+        engine::SceneFile::Build(scene, "broken.json");
+        FAIL() << "no error";
+    } catch (const engine::Error& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("broken.json"), std::string::npos) << what;
+        EXPECT_NE(what.find("MeshRenderer.mesh"), std::string::npos) << what;
+        EXPECT_NE(what.find(GetParam().message), std::string::npos) << what;
+    }
+    EXPECT_TRUE(engine->objects().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RuntimeBrokenMesh,
+                         ::testing::Values(BrokenMesh{"UnknownShape", R"({"shape": "teapot"})", "unknown shape 'teapot'"},
+                                           BrokenMesh{"NoShape", R"({"size": 2})", "\"shape\" is missing"},
+                                           BrokenMesh{"FlatBox", R"({"shape": "box", "size": [1, 0, 1]})", "more than 0"},
+                                           BrokenMesh{"ForeignKey", R"({"shape": "sphere", "height": 2})", "not a key of a sphere"},
+                                           BrokenMesh{"ShortCapsule", R"({"shape": "capsule", "radius": 1, "height": 1})",
+                                                      "twice its radius"},
+                                           BrokenMesh{"MissingFile", R"("meshes/Nothing")", "no asset 'meshes/Nothing'"},
+                                           BrokenMesh{"Number", "42", "an asset path or an object"}),
+                         [](const ::testing::TestParamInfo<BrokenMesh>& info) { return std::string(info.param.name); });
+
+// The game's start-up work (analytics) runs from here, with the engine ready and no scene yet;
+// if it fails the run goes on.
+TEST(RuntimeStartup, TheHookRunsWithTheModulesInAndBeforeAnyScene) {
+    testing_support::LogCapture log;
+    int runs = 0;
+    bool ready = false;
+    engine::Runtime::SetStartupHook([&] {
+        ++runs;
+        ready = engine::Engine::Current().objects().empty() && &engine::SceneManager::Current() != nullptr;
+        throw engine::Error("no network");
+    });
+    {
+        engine::Engine e;
+        const engine::RuntimeModules m = engine::Runtime::Install(e);
+        EXPECT_EQ(runs, 1);
+        EXPECT_TRUE(ready);
+        EXPECT_EQ(m.scenes, &engine::SceneManager::Current());
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no network"));
+        e.Step(1.0f / 60);
+    }
+    engine::Runtime::SetStartupHook({});
+}
+
+}  // namespace
+}  // namespace runtime_testing

@@ -153,6 +153,8 @@ void Animator::Advance(float dt) {
             _fresh = true;
             ++_loops;
         } else if (st.next >= 0) {
+            // The clip's last pose stands even when the next state has no clip to pose with.
+            if (clip) ApplyPose(*clip, length);
             Enter(st.next);
         } else {
             _finished = true;

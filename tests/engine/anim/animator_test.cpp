@@ -286,6 +286,21 @@ TEST_F(AnimatorTest, NonLoopingStateGoesOnToItsNextStateWithTheRestOfTheFrame) {
     EXPECT_EQ(journal.back(), "eyes:Begin@7");
 }
 
+TEST_F(AnimatorTest, AClipEndingIntoAStateWithoutAClipLeavesItsLastPose) {
+    GameObject* root = Make("launcher");
+    auto* a = root->AddComponent<Animator>();
+    a->controller = AnimatorController::Parse(R"({
+      "states": [ { "name": "Grow", "clip": "grow", "next": "Rest" }, { "name": "Rest" } ],
+      "clips": { "grow": { "length": 1, "tracks": [
+        { "path": "", "property": "scale",
+          "keys": [ { "time": 0, "value": [1, 1, 1] }, { "time": 1, "value": [2, 2, 2] } ] } ] } }
+    })", "grow.json");
+    Step(3, 0.3f);  // 0.9 s
+    Step(1, 0.3f);  // crosses the end within the frame
+    EXPECT_EQ(a->currentState(), "Rest");
+    EXPECT_EQ(root->transform()->localScale(), Vec3(2, 2, 2));
+}
+
 TEST_F(AnimatorTest, ScaledTimeDrivesAnimationAndAStoppedClockHoldsIt) {
     Animator* a = MakeAnimated(kOneShot);
     engine->set_timeScale(0.5f);

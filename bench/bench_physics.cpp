@@ -11,7 +11,10 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -28,6 +31,7 @@ engine::Vec3 TriggerPlace(int i) { return {(i % 10) * 3.6f - 17, 1, (i / 10) * 6
 struct OurScene {
     engine::Engine engine;
     std::unique_ptr<engine::PhysicsWorld> world = engine::PhysicsWorld::Install(engine, engine::PhysicsWorld::Settings{});
+    std::vector<engine::RigidBody*> bodies;
     OurScene() {
         auto* ground = engine.CreateObject("Ground");
         ground->transform()->set_position({0, -0.5f, 0});
@@ -35,7 +39,7 @@ struct OurScene {
         for (int i = 0; i < kBoxes; ++i) {
             auto* o = engine.CreateObject("Box");
             o->transform()->set_position(BoxPlace(i));
-            o->AddComponent<engine::RigidBody>();
+            bodies.push_back(o->AddComponent<engine::RigidBody>());
             o->AddComponent<engine::BoxCollider>();
         }
         for (int i = 0; i < kTriggers; ++i) {
@@ -84,7 +88,9 @@ struct BulletScene {
             t->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, -p.z)));
             t->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
             t->forceActivationState(DISABLE_DEACTIVATION);
-            world.addCollisionObject(t.get());
+            // Our triggers report static colliders as well, so these must meet the ground too
+            // (the world's default puts a bare collision object among the static ones).
+            world.addCollisionObject(t.get(), btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
             objects.push_back(std::move(t));
         }
     }
@@ -96,19 +102,35 @@ struct BulletScene {
     }
 };
 
+constexpr int kRepeats = 5;
+
+// Both sides must simulate the same thing: the bodies awake over the measured steps, counted
+// outside the timed loops.
+int AwakeOurs(const OurScene& scene) {
+    int n = 0;
+    for (const engine::RigidBody* b : scene.bodies) n += b->IsSleeping() ? 0 : 1;
+    return n;
+}
+
+int AwakeBullet(const BulletScene& scene) {
+    int n = 0;
+    for (const auto& o : scene.objects) n += !o->isStaticOrKinematicObject() && o->isActive() ? 1 : 0;
+    return n;
+}
+
 void BM_OurPhysicsStep(benchmark::State& state) {
     OurScene scene;
     scene.engine.Step(kStep);
     for (auto _ : state) scene.engine.Step(kStep);
 }
-BENCHMARK(BM_OurPhysicsStep)->Unit(benchmark::kMicrosecond)->Iterations(kSteps)->Repetitions(3)->ReportAggregatesOnly(false);
+BENCHMARK(BM_OurPhysicsStep)->Unit(benchmark::kMicrosecond)->Iterations(kSteps)->Repetitions(kRepeats)->ReportAggregatesOnly(false);
 
 void BM_BulletStep(benchmark::State& state) {
     BulletScene scene;
     scene.world.stepSimulation(kStep, 0, kStep);
     for (auto _ : state) scene.world.stepSimulation(kStep, 0, kStep);
 }
-BENCHMARK(BM_BulletStep)->Unit(benchmark::kMicrosecond)->Iterations(kSteps)->Repetitions(3)->ReportAggregatesOnly(false);
+BENCHMARK(BM_BulletStep)->Unit(benchmark::kMicrosecond)->Iterations(kSteps)->Repetitions(kRepeats)->ReportAggregatesOnly(false);
 
 // Everything asleep: what is left is the layer's own per-step cost.
 void BM_OurPhysicsStepAtRest(benchmark::State& state) {
@@ -116,25 +138,69 @@ void BM_OurPhysicsStepAtRest(benchmark::State& state) {
     for (int i = 0; i < 400; ++i) scene.engine.Step(kStep);
     for (auto _ : state) scene.engine.Step(kStep);
 }
-BENCHMARK(BM_OurPhysicsStepAtRest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OurPhysicsStepAtRest)->Unit(benchmark::kMicrosecond)->Repetitions(kRepeats);
 
 void BM_BulletStepAtRest(benchmark::State& state) {
     BulletScene scene;
     for (int i = 0; i < 400; ++i) scene.world.stepSimulation(kStep, 0, kStep);
     for (auto _ : state) scene.world.stepSimulation(kStep, 0, kStep);
 }
-BENCHMARK(BM_BulletStepAtRest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BulletStepAtRest)->Unit(benchmark::kMicrosecond)->Repetitions(kRepeats);
+
+// The shared recorder keeps the last run of a name; on a busy machine one repetition says
+// little, so the ratio takes the median of all of them.
+class MedianRecorder : public bench::Recorder {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                all[r.benchmark_name()].push_back(r.real_accumulated_time * 1e9 / static_cast<double>(r.iterations));
+        bench::Recorder::ReportRuns(runs);
+    }
+    double Median(const std::string& name) const {
+        auto it = all.find(name);
+        if (it == all.end()) return 0.0;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+    }
+    std::map<std::string, std::vector<double>> all;
+};
+
+void ReportAwakeSteps() {
+    OurScene ours;
+    BulletScene bullet;
+    long awakeOurs = 0, awakeBullet = 0;
+    for (int i = 0; i <= kSteps; ++i) {
+        ours.engine.Step(kStep);
+        bullet.world.stepSimulation(kStep, 0, kStep);
+        awakeOurs += AwakeOurs(ours);
+        awakeBullet += AwakeBullet(bullet);
+    }
+    bench::Figure("awake_body_steps_ours", static_cast<double>(awakeOurs), "body-steps");
+    bench::Figure("awake_body_steps_bullet", static_cast<double>(awakeBullet), "body-steps");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::Log::SetConsoleEnabled(false);
-    bench::Recorder recorder;
-    if (!bench::RunAll(argc, argv, recorder)) return 1;
-    const double ours = recorder.Ns("BM_OurPhysicsStep/iterations:300/repeats:3");
-    const double bullet = recorder.Ns("BM_BulletStep/iterations:300/repeats:3");
-    const double oursRest = recorder.Ns("BM_OurPhysicsStepAtRest");
-    const double bulletRest = recorder.Ns("BM_BulletStepAtRest");
+    // The two sides' repetitions run shuffled together, so a burst of load from elsewhere on
+    // the machine falls on both rather than on one side's whole series (a flag given on the
+    // command line still wins).
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    MedianRecorder recorder;
+    if (!bench::RunAll(count, args.data(), recorder)) return 1;
+    ReportAwakeSteps();
+    const std::string repeated = "/iterations:" + std::to_string(kSteps) + "/repeats:" + std::to_string(kRepeats);
+    const double ours = recorder.Median("BM_OurPhysicsStep" + repeated);
+    const double bullet = recorder.Median("BM_BulletStep" + repeated);
+    const std::string rest = "/repeats:" + std::to_string(kRepeats);
+    const double oursRest = recorder.Median("BM_OurPhysicsStepAtRest" + rest);
+    const double bulletRest = recorder.Median("BM_BulletStepAtRest" + rest);
     if (ours > 0) bench::Figure("physics_step_us", ours / 1000, "us");
     if (bullet > 0) bench::Figure("bullet_step_us", bullet / 1000, "us");
     if (oursRest > 0) bench::Figure("physics_step_at_rest_us", oursRest / 1000, "us");

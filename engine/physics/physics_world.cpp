@@ -20,10 +20,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <fstream>
 #include <sstream>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace engine {
@@ -55,11 +55,12 @@ std::vector<PhysicsWorld*>& Worlds() {
     return worlds;
 }
 
-uint64_t PairKey(const Collider* a, const Collider* b) {
-    uint32_t x = a->id().slot, y = b->id().slot;
+uint64_t PairKey(uint32_t x, uint32_t y) {
     if (x > y) std::swap(x, y);
     return (static_cast<uint64_t>(x) << 32) | y;
 }
+
+uint64_t PairKey(const Collider* a, const Collider* b) { return PairKey(a->id().slot, b->id().slot); }
 
 }  // namespace
 
@@ -91,6 +92,7 @@ struct ShapeKey {
 struct Child {
     Collider* collider = nullptr;
     ShapeKey key;
+    uint32_t slot = 0;  // the collider's object slot, so pair keys need not read the collider
 };
 
 struct WheelKey {
@@ -146,9 +148,102 @@ struct Actor {
 
     Collider* ColliderAt(int childIndex) const {
         if (kind != ActorKind::Body) return owner;
-        if (childIndex < 0 || static_cast<size_t>(childIndex) >= children.size()) return children.size() == 1 ? children[0].collider : nullptr;
-        return children[static_cast<size_t>(childIndex)].collider;
+        const Child* c = ChildAt(childIndex);
+        return c ? c->collider : nullptr;
     }
+
+    // The child a contact or hit on shape part childIndex belongs to, or null.
+    const Child* ChildAt(int childIndex) const {
+        if (kind != ActorKind::Body) return children.size() == 1 && children[0].collider == owner ? &children[0] : nullptr;
+        if (childIndex < 0 || static_cast<size_t>(childIndex) >= children.size()) return children.size() == 1 ? &children[0] : nullptr;
+        return &children[static_cast<size_t>(childIndex)];
+    }
+};
+
+// A pair of colliders the world tracks while they touch.
+struct TrackedPair {
+    uint64_t key = 0;
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    uint64_t seen = 0;
+    bool trigger = false;
+};
+
+// The tracked pairs by key: a dense list, walked once a step, with an open-addressed index
+// beside it, so finding a pair is a probe or two in one flat array and nothing is allocated
+// once the table has grown to the scene.
+class PairTable {
+public:
+    PairTable() {
+        _items.reserve(1024);
+        Rehash(2048);
+    }
+
+    [[nodiscard]] size_t size() const { return _items.size(); }
+    TrackedPair& operator[](size_t i) { return _items[i]; }
+    [[nodiscard]] bool contains(uint64_t key) const { return _slots[Probe(key)] != kEmpty; }
+
+    // The pair with the key and whether it is new; a new one is blank but for its key. The
+    // pointer lasts until the next insertion.
+    std::pair<TrackedPair*, bool> Insert(uint64_t key) {
+        size_t s = Probe(key);
+        if (_slots[s] != kEmpty) return {&_items[_slots[s]], false};
+        if ((_items.size() + 1) * 2 > _slots.size()) {
+            Rehash(_slots.size() * 2);
+            s = Probe(key);
+        }
+        _slots[s] = static_cast<uint32_t>(_items.size());
+        _items.push_back(TrackedPair{key});
+        return {&_items.back(), true};
+    }
+
+    // Removes the pair at dense index i; the last pair moves into its place.
+    void EraseAt(size_t i) {
+        RemoveSlot(Probe(_items[i].key));
+        const size_t last = _items.size() - 1;
+        if (i != last) {
+            _items[i] = _items[last];
+            _slots[Probe(_items[i].key)] = static_cast<uint32_t>(i);
+        }
+        _items.pop_back();
+    }
+
+private:
+    static constexpr uint32_t kEmpty = 0xffffffffu;
+
+    [[nodiscard]] size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> _shift); }
+
+    // The slot that holds the key, or the empty slot where it would go.
+    [[nodiscard]] size_t Probe(uint64_t key) const {
+        size_t s = Home(key);
+        while (_slots[s] != kEmpty && _items[_slots[s]].key != key) s = (s + 1) & _mask;
+        return s;
+    }
+
+    // Shifts later entries of the run back into the hole, so no probe run is ever broken and
+    // no tombstones pile up.
+    void RemoveSlot(size_t hole) {
+        for (size_t s = (hole + 1) & _mask; _slots[s] != kEmpty; s = (s + 1) & _mask) {
+            const size_t home = Home(_items[_slots[s]].key);
+            const bool reachable = hole <= s ? (hole < home && home <= s) : (hole < home || home <= s);
+            if (reachable) continue;
+            _slots[hole] = _slots[s];
+            hole = s;
+        }
+        _slots[hole] = kEmpty;
+    }
+
+    void Rehash(size_t count) {
+        _slots.assign(count, kEmpty);
+        _mask = count - 1;
+        _shift = 64 - std::countr_zero(count);
+        for (size_t i = 0; i < _items.size(); ++i) _slots[Probe(_items[i].key)] = static_cast<uint32_t>(i);
+    }
+
+    std::vector<TrackedPair> _items;
+    std::vector<uint32_t> _slots;
+    size_t _mask = 0;
+    int _shift = 64;
 };
 
 }  // namespace physics_detail
@@ -224,13 +319,6 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    struct PairState {
-        Collider* a = nullptr;
-        Collider* b = nullptr;
-        uint64_t seen = 0;
-        bool trigger = false;
-    };
-
     struct PendingExit {
         Ref<Collider> a;
         Ref<Collider> b;
@@ -258,7 +346,6 @@ struct PhysicsWorld::Impl {
         dynamics.setForceUpdateAllAabbs(false);
         gCompoundChildShapePairCallback = &ChildShapesMayTouch;
         gCompoundCompoundChildShapePairCallback = &ChildShapesMayTouch;
-        pairs.reserve(1024);
     }
 
     ~Impl() {
@@ -283,7 +370,7 @@ struct PhysicsWorld::Impl {
     bool layersDirty = false;
 
     std::unordered_set<uint64_t> ignored;
-    std::unordered_map<uint64_t, PairState> pairs;
+    physics_detail::PairTable pairs;
     std::vector<PendingExit> pendingExits;
     std::vector<PendingExit> exits;
     std::vector<PendingExit> exitBatch;
@@ -426,6 +513,38 @@ struct PhysicsWorld::Impl {
         return k;
     }
 
+    // Whether the shape built for the collider still matches it: KeyOf compared in place, since
+    // every collider of the scene is checked every step. A collider's kind never changes, so
+    // the key's kind says which fields to read.
+    static bool KeyCurrent(const Collider& c, const Actor& a, const ShapeKey& k) {
+        if (c.isTrigger != k.trigger || !Same(c.center, k.center)) return false;
+        switch (static_cast<Collider::Kind>(k.kind)) {
+            case Collider::Kind::Box:
+                if (!Same(static_cast<const BoxCollider&>(c).size, k.dims)) return false;
+                break;
+            case Collider::Kind::Sphere:
+                if (static_cast<const SphereCollider&>(c).radius != k.dims.x) return false;
+                break;
+            case Collider::Kind::Capsule: {
+                const auto& cap = static_cast<const CapsuleCollider&>(c);
+                if (cap.radius != k.dims.x || cap.height != k.dims.y || static_cast<float>(cap.direction) != k.dims.z) return false;
+                break;
+            }
+            case Collider::Kind::Mesh:
+                if (static_cast<const MeshCollider&>(c).revision() != k.revision) return false;
+                break;
+            default: return false;
+        }
+        const GameObject* o = c.gameObject();
+        if (o->layer() != k.layer) return false;
+        const Transform* t = o->transform();
+        if (t->parent() != k.parent) return false;
+        if (!Same(k.parent ? t->lossyScale() : t->localScale(), k.scale)) return false;
+        if (a.kind == ActorKind::Body && o != a.body->gameObject())
+            return Same(t->localPosition(), k.localPosition) && Same(t->localRotation(), k.localRotation);
+        return true;
+    }
+
     // A shape for the collider, sized by the object's scale; placed by the caller.
     std::unique_ptr<btCollisionShape> MakeShape(const Collider& c) const {
         const Vec3 s = Abs(c.transform()->lossyScale());
@@ -510,7 +629,7 @@ struct PhysicsWorld::Impl {
         a.shapes.clear();
         a.root = MakeShape(c);
         a.shape = a.root.get();
-        a.children.assign(1, physics_detail::Child{&c, KeyOf(c, a)});
+        a.children.assign(1, physics_detail::Child{&c, KeyOf(c, a), c.id().slot});
         ComputeLayers(a);
         if (!a.root) {
             a.object.reset();
@@ -568,6 +687,7 @@ struct PhysicsWorld::Impl {
             compound->addChildShape(ToBt(rel, relRot), shape.get());
             ch.collider->_child = static_cast<int>(kept.size());
             ch.key = KeyOf(*ch.collider, a);
+            ch.slot = ch.collider->id().slot;
             kept.push_back(ch);
             a.shapes.push_back(std::move(shape));
         }
@@ -706,15 +826,15 @@ struct PhysicsWorld::Impl {
 
     void EndPairs(Collider* c) {
         if (c->_pairs <= 0) return;
-        for (auto it = pairs.begin(); it != pairs.end();) {
-            PairState& p = it->second;
+        for (size_t i = 0; i < pairs.size();) {
+            physics_detail::TrackedPair& p = pairs[i];
             if (p.a == c || p.b == c) {
                 if (p.trigger) pendingExits.push_back({p.a, p.b});
                 --p.a->_pairs;
                 --p.b->_pairs;
-                it = pairs.erase(it);
+                pairs.EraseAt(i);
             } else {
-                ++it;
+                ++i;
             }
         }
     }
@@ -804,7 +924,7 @@ struct PhysicsWorld::Impl {
             if (layersDirty) a.dirty = true;
             if (!a.dirty) {
                 for (const auto& ch : a.children)
-                    if (ch.collider && !(KeyOf(*ch.collider, a) == ch.key)) {
+                    if (ch.collider && !KeyCurrent(*ch.collider, a, ch.key)) {
                         a.dirty = true;
                         break;
                     }
@@ -893,6 +1013,51 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Velocities, moves and forces code queued since the last step.
+    void ApplyQueued(Actor& a, RigidBody& b, btRigidBody& r) {
+        if (b._velocityPending || b._angularVelocityPending) {
+            if (!b.isKinematic) {
+                if (b._velocityPending) r.setLinearVelocity(ToBt(b._velocity));
+                if (b._angularVelocityPending) r.setAngularVelocity(AxialToBt(b._angularVelocity));
+                r.activate(true);
+            }
+            b._velocityPending = b._angularVelocityPending = false;
+        }
+        if (b._hasMovePosition || b._hasMoveRotation) {
+            const Vec3 p = b._hasMovePosition ? b._movePosition : a.syncedPosition;
+            const Quat q = b._hasMoveRotation ? b._moveRotation.normalized() : a.syncedRotation;
+            r.setWorldTransform(ToBt(BodyCenter(b, p, q), q));
+            // A kinematic body sweeps: Bullet reads its velocity from the old pose to the new.
+            if (!b.isKinematic) r.setInterpolationWorldTransform(r.getWorldTransform());
+            dynamics.updateSingleAabb(&r);
+            r.activate(true);
+            b._hasMovePosition = b._hasMoveRotation = false;
+            a.movedThisStep = true;
+        }
+        if (!b.isKinematic) {
+            bool pushed = false;
+            if (b._force.sqrMagnitude() > 0) {
+                r.applyCentralForce(ToBt(b._force));
+                pushed = true;
+            }
+            if (b._impulse.sqrMagnitude() > 0) {
+                r.applyCentralImpulse(ToBt(b._impulse));
+                pushed = true;
+            }
+            if (b._torque.sqrMagnitude() > 0) {
+                r.applyTorque(AxialToBt(b._torque));
+                pushed = true;
+            }
+            if (b._angularImpulse.sqrMagnitude() > 0) {
+                r.applyTorqueImpulse(AxialToBt(b._angularImpulse));
+                pushed = true;
+            }
+            if (pushed) r.activate(true);
+        }
+        b._force = b._torque = b._impulse = b._angularImpulse = Vec3::zero();
+        b._motionPending = false;
+    }
+
     void ApplyMotion(float dt) {
         for (auto& ap : actors) {
             Actor& a = *ap;
@@ -900,46 +1065,7 @@ struct PhysicsWorld::Impl {
             if (a.kind != ActorKind::Body || !a.inWorld) continue;
             RigidBody& b = *a.body;
             btRigidBody& r = *a.rigid();
-            if (b._velocityPending || b._angularVelocityPending) {
-                if (!b.isKinematic) {
-                    if (b._velocityPending) r.setLinearVelocity(ToBt(b._velocity));
-                    if (b._angularVelocityPending) r.setAngularVelocity(AxialToBt(b._angularVelocity));
-                    r.activate(true);
-                }
-                b._velocityPending = b._angularVelocityPending = false;
-            }
-            if (b._hasMovePosition || b._hasMoveRotation) {
-                const Vec3 p = b._hasMovePosition ? b._movePosition : a.syncedPosition;
-                const Quat q = b._hasMoveRotation ? b._moveRotation.normalized() : a.syncedRotation;
-                r.setWorldTransform(ToBt(BodyCenter(b, p, q), q));
-                // A kinematic body sweeps: Bullet reads its velocity from the old pose to the new.
-                if (!b.isKinematic) r.setInterpolationWorldTransform(r.getWorldTransform());
-                dynamics.updateSingleAabb(&r);
-                r.activate(true);
-                b._hasMovePosition = b._hasMoveRotation = false;
-                a.movedThisStep = true;
-            }
-            if (!b.isKinematic) {
-                bool pushed = false;
-                if (b._force.sqrMagnitude() > 0) {
-                    r.applyCentralForce(ToBt(b._force));
-                    pushed = true;
-                }
-                if (b._impulse.sqrMagnitude() > 0) {
-                    r.applyCentralImpulse(ToBt(b._impulse));
-                    pushed = true;
-                }
-                if (b._torque.sqrMagnitude() > 0) {
-                    r.applyTorque(AxialToBt(b._torque));
-                    pushed = true;
-                }
-                if (b._angularImpulse.sqrMagnitude() > 0) {
-                    r.applyTorqueImpulse(AxialToBt(b._angularImpulse));
-                    pushed = true;
-                }
-                if (pushed) r.activate(true);
-            }
-            b._force = b._torque = b._impulse = b._angularImpulse = Vec3::zero();
+            if (b._motionPending) ApplyQueued(a, b, r);
             a.preStepVelocity = FromBt(r.getLinearVelocity());
             if (!a.wheels.empty() || a.vehicle) SyncVehicle(a, dt);
         }
@@ -1060,7 +1186,7 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    Collider* ColliderOfPoint(const Actor& a, int index) const { return a.ColliderAt(index); }
+    static Collider* ColliderOfPoint(const Actor& a, int index) { return a.ColliderAt(index); }
 
     void CollectPairs() {
         ++step;
@@ -1079,38 +1205,33 @@ struct PhysicsWorld::Impl {
             auto* a1 = static_cast<Actor*>(o1->getUserPointer());
             if (!a0 || !a1) continue;
             const bool trigger = a0->kind == ActorKind::Trigger || a1->kind == ActorKind::Trigger;
+            if (a0->children.size() == 1 && a1->children.size() == 1) {
+                // One collider on each side: the whole manifold is one pair, touching when any
+                // of its points is.
+                int i = 0;
+                while (i < points && manifold->getContactPoint(i).getDistance() > kTouchDistance) ++i;
+                if (i < points) Touching(manifold, *a0, *a1, a0->ChildAt(0), a1->ChildAt(0), trigger);
+                continue;
+            }
             uint64_t last = 0;
             for (int i = 0; i < points; ++i) {
                 const btManifoldPoint& pt = manifold->getContactPoint(i);
                 if (pt.getDistance() > kTouchDistance) continue;
-                Collider* c0 = ColliderOfPoint(*a0, pt.m_index0);
-                Collider* c1 = ColliderOfPoint(*a1, pt.m_index1);
-                if (!c0 || !c1 || c0 == c1) continue;
-                const uint64_t key = PairKey(c0, c1);
+                const physics_detail::Child* ch0 = a0->ChildAt(pt.m_index0);
+                const physics_detail::Child* ch1 = a1->ChildAt(pt.m_index1);
+                if (!ch0 || !ch1) continue;
+                const uint64_t key = PairKey(ch0->slot, ch1->slot);
                 if (key == last) continue;
                 last = key;
-                auto [it, inserted] = pairs.try_emplace(key);
-                PairState& p = it->second;
-                p.seen = step;
-                if (!inserted) continue;
-                p.a = c0;
-                p.b = c1;
-                p.trigger = trigger;
-                ++c0->_pairs;
-                ++c1->_pairs;
-                Enter e{c0, c1, trigger, contacts.size(), 0, a0->preStepVelocity, a1->preStepVelocity};
-                if (a0->kind != ActorKind::Body) e.velocityA = Vec3::zero();
-                if (a1->kind != ActorKind::Body) e.velocityB = Vec3::zero();
-                enters.push_back(e);
-                if (!trigger) AddContacts(manifold, *a0, *a1, c0, c1);
+                Touching(manifold, *a0, *a1, ch0, ch1, trigger);
             }
         }
         // Pairs not seen this step have parted, unless both sides sleep (their manifolds are not
         // refreshed then).
-        for (auto it = pairs.begin(); it != pairs.end();) {
-            PairState& p = it->second;
+        for (size_t i = 0; i < pairs.size();) {
+            physics_detail::TrackedPair& p = pairs[i];
             if (p.seen == step) {
-                ++it;
+                ++i;
                 continue;
             }
             const Actor* a0 = p.a->_actor;
@@ -1118,14 +1239,36 @@ struct PhysicsWorld::Impl {
             const bool asleep = a0 && a1 && a0->object && a1->object && !a0->object->isActive() && !a1->object->isActive();
             if (asleep) {
                 p.seen = step;
-                ++it;
+                ++i;
                 continue;
             }
             if (p.trigger) exits.push_back({p.a, p.b});
             --p.a->_pairs;
             --p.b->_pairs;
-            it = pairs.erase(it);
+            pairs.EraseAt(i);
         }
+    }
+
+    // Two colliders touch in this step: the pair is seen, and a new pair is entered.
+    void Touching(btPersistentManifold* manifold, const Actor& a0, const Actor& a1, const physics_detail::Child* ch0,
+                  const physics_detail::Child* ch1, bool trigger) {
+        if (!ch0 || !ch1) return;
+        Collider* c0 = ch0->collider;
+        Collider* c1 = ch1->collider;
+        if (!c0 || !c1 || c0 == c1) return;
+        auto [p, inserted] = pairs.Insert(PairKey(ch0->slot, ch1->slot));
+        p->seen = step;
+        if (!inserted) return;
+        p->a = c0;
+        p->b = c1;
+        p->trigger = trigger;
+        ++c0->_pairs;
+        ++c1->_pairs;
+        Enter e{c0, c1, trigger, contacts.size(), 0, a0.preStepVelocity, a1.preStepVelocity};
+        if (a0.kind != ActorKind::Body) e.velocityA = Vec3::zero();
+        if (a1.kind != ActorKind::Body) e.velocityB = Vec3::zero();
+        enters.push_back(e);
+        if (!trigger) AddContacts(manifold, a0, a1, c0, c1);
     }
 
     // The touching points of the pair in its manifold, for the enter event.
@@ -1230,7 +1373,7 @@ struct PhysicsWorld::Impl {
     }
 
     // A collider that left during the dispatch ended its pairs; its enters are void.
-    bool StillPaired(const Enter& e) const { return pairs.count(PairKey(e.a.get(), e.b.get())) != 0; }
+    bool StillPaired(const Enter& e) const { return pairs.contains(PairKey(e.a.get(), e.b.get())); }
 
     void FlushExitsOf(Collider* c) {
         if (pendingExits.empty()) return;

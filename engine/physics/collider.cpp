@@ -36,6 +36,25 @@ void Collider::OnDestroy() {
     if (_world) _world->ColliderDestroyed(this);
 }
 
+namespace {
+MeshCollider::MeshLookup g_meshLookup = nullptr;
+}  // namespace
+
+void MeshCollider::SetMeshLookup(MeshLookup lookup) { g_meshLookup = lookup; }
+
+const std::shared_ptr<MeshGeometry>& MeshCollider::hullMesh() const {
+    static const std::shared_ptr<MeshGeometry> none;
+    if (sharedMesh) return sharedMesh;
+    return _points.empty() ? _ownMesh : none;
+}
+
+void MeshCollider::OnActivate() {
+    // Taken before joining the world, which builds the hull at its next step. Looked up even
+    // with a shared mesh, so clearing that falls back to the object's own.
+    _ownMesh = g_meshLookup ? g_meshLookup(*gameObject()) : nullptr;
+    Collider::OnActivate();
+}
+
 void MeshCollider::SetPoints(std::vector<Vec3> points) {
     _points = std::move(points);
     ++_revision;

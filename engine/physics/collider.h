@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/math/mesh_geometry.h"
 #include "engine/math/vec3.h"
 #include "engine/physics/physics_types.h"
 
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -72,18 +74,40 @@ public:
     [[nodiscard]] Kind kind() const override { return Kind::Capsule; }
 };
 
-// A convex hull around a set of points in the object's own space (centre is not applied).
+// A convex hull in the object's own space (centre is not applied), scaled with the object. It is
+// built around the first of these that is there: `sharedMesh`; the points given to SetPoints;
+// the mesh of a MeshRenderer on the same object, taken when the collider activates. With none
+// of them it logs an error naming its object and collides with nothing.
 class MeshCollider final : public Collider {
 public:
+    // How a collider finds its object's own mesh. Physics cannot name the renderer's types, so
+    // the runtime installs this; without one a collider has only what it is given.
+    using MeshLookup = std::shared_ptr<MeshGeometry> (*)(const GameObject& object);
+    static void SetMeshLookup(MeshLookup lookup);
+
+    // Replacing it rebuilds the hull at the next physics step; so does a change of the mesh's
+    // own positions.
+    std::shared_ptr<MeshGeometry> sharedMesh;
+
     [[nodiscard]] Kind kind() const override { return Kind::Mesh; }
     void SetPoints(std::vector<Vec3> points);
     [[nodiscard]] const std::vector<Vec3>& points() const { return _points; }
     // Bumped by SetPoints, so the world knows to rebuild the hull.
     [[nodiscard]] uint32_t revision() const { return _revision; }
+    // The mesh the hull is built around now, or null when it comes from the points (or from
+    // nothing).
+    [[nodiscard]] const std::shared_ptr<MeshGeometry>& hullMesh() const;
+
+    void OnActivate() override;
 
 private:
+    friend class PhysicsWorld;
     std::vector<Vec3> _points;
     uint32_t _revision = 0;
+    // The object's own mesh as it was at the last activation.
+    std::shared_ptr<MeshGeometry> _ownMesh;
+    // The missing hull was reported; cleared once it has one, so each loss is told once.
+    bool _reportedEmpty = false;
 };
 
 }  // namespace engine

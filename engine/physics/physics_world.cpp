@@ -17,6 +17,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <LinearMath/btConvexHullComputer.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -75,6 +76,10 @@ struct ShapeKey {
     Vec3 center;
     Vec3 dims;
     uint32_t revision = 0;
+    // Mesh hulls: the mesh they were built around (held, so a new mesh at the old one's address
+    // still reads as a change) and its revision then.
+    std::shared_ptr<const MeshGeometry> geometry;
+    uint32_t geometryRevision = 0;
     Vec3 scale;
     Vec3 localPosition;
     Quat localRotation;
@@ -84,7 +89,7 @@ struct ShapeKey {
 
     bool operator==(const ShapeKey& o) const {
         return kind == o.kind && Same(center, o.center) && Same(dims, o.dims) && revision == o.revision &&
-               Same(scale, o.scale) && Same(localPosition, o.localPosition) && Same(localRotation, o.localRotation) &&
+               geometry == o.geometry && geometryRevision == o.geometryRevision && Same(scale, o.scale) && Same(localPosition, o.localPosition) && Same(localRotation, o.localRotation) &&
                layer == o.layer && trigger == o.trigger && parent == o.parent;
     }
 };
@@ -121,6 +126,7 @@ struct Actor {
     RigidBody* body = nullptr;         // Body: the component; Trigger: the body it rides on, if any
     Collider* owner = nullptr;         // Static and Trigger: the one collider
     std::vector<Child> children;       // Body: its solid colliders, by compound child index
+    std::vector<Child> waiting;        // Body: solid colliders with no shape to give yet (hull-less meshes)
     std::vector<Collider*> riders;     // Body: trigger colliders that follow it
     std::vector<WheelCollider*> wheels;
     std::vector<WheelKey> wheelKeys;
@@ -498,7 +504,13 @@ struct PhysicsWorld::Impl {
                 k.dims = {cap.radius, cap.height, static_cast<float>(cap.direction)};
                 break;
             }
-            case Collider::Kind::Mesh: k.revision = static_cast<const MeshCollider&>(c).revision(); break;
+            case Collider::Kind::Mesh: {
+                const auto& mesh = static_cast<const MeshCollider&>(c);
+                k.revision = mesh.revision();
+                k.geometry = mesh.hullMesh();
+                k.geometryRevision = k.geometry ? k.geometry->geometryRevision() : 0;
+                break;
+            }
         }
         const Transform* t = c.transform();
         k.scale = t->lossyScale();
@@ -530,9 +542,14 @@ struct PhysicsWorld::Impl {
                 if (cap.radius != k.dims.x || cap.height != k.dims.y || static_cast<float>(cap.direction) != k.dims.z) return false;
                 break;
             }
-            case Collider::Kind::Mesh:
-                if (static_cast<const MeshCollider&>(c).revision() != k.revision) return false;
+            case Collider::Kind::Mesh: {
+                const auto& mesh = static_cast<const MeshCollider&>(c);
+                if (mesh.revision() != k.revision) return false;
+                const MeshGeometry* geometry = mesh.hullMesh().get();
+                if (geometry != k.geometry.get()) return false;
+                if (geometry && geometry->geometryRevision() != k.geometryRevision) return false;
                 break;
+            }
             default: return false;
         }
         const GameObject* o = c.gameObject();
@@ -575,19 +592,61 @@ struct PhysicsWorld::Impl {
                 break;
             }
             case Collider::Kind::Mesh: {
-                const auto& mesh = static_cast<const MeshCollider&>(c);
-                if (mesh.points().size() < 4) return nullptr;
-                const Vec3 signedScale = c.transform()->lossyScale();
-                auto hull = std::make_unique<btConvexHullShape>();
-                for (const Vec3& p : mesh.points()) hull->addPoint(ToBt(Vec3::Scale(p, signedScale)), false);
-                hull->recalcLocalAabb();
-                hull->optimizeConvexHull();
-                shape = std::move(hull);
+                auto& mesh = const_cast<MeshCollider&>(static_cast<const MeshCollider&>(c));
+                std::vector<Vec3> fromMesh;
+                const MeshGeometry* geometry = mesh.hullMesh().get();
+                if (geometry) geometry->GetPositions(fromMesh);
+                const std::vector<Vec3>& points = geometry ? fromMesh : mesh.points();
+                if (points.size() < 4) {
+                    ReportNoHull(mesh, geometry != nullptr, points.size());
+                    return nullptr;
+                }
+                mesh._reportedEmpty = false;
+                shape = MakeHull(points, c.transform()->lossyScale());
                 break;
             }
         }
         shape->setUserPointer(const_cast<Collider*>(&c));
         return shape;
+    }
+
+    // Bullet rounds a hull by its margin outwards, so the hull is first shrunk by that margin:
+    // the surface then lies where the points say (a mesh box's top is where the drawn top is).
+    // A flat or needle-thin set keeps its points and the margin as its only thickness.
+    static std::unique_ptr<btConvexHullShape> MakeHull(const std::vector<Vec3>& points, Vec3 signedScale) {
+        constexpr float kHullMargin = 0.04f;
+        btAlignedObjectArray<btVector3> scaled;
+        scaled.resize(static_cast<int>(points.size()));
+        for (size_t i = 0; i < points.size(); ++i) scaled[static_cast<int>(i)] = ToBt(Vec3::Scale(points[i], signedScale));
+        auto hull = std::make_unique<btConvexHullShape>();
+        btConvexHullComputer computer;
+        const btScalar shrunk =
+            computer.compute(&scaled[0].x(), sizeof(btVector3), scaled.size(), kHullMargin, 0.2f);
+        if (shrunk > 0 && computer.vertices.size() >= 4) {
+            for (int i = 0; i < computer.vertices.size(); ++i) hull->addPoint(computer.vertices[i], false);
+            hull->setMargin(shrunk);
+        } else {
+            for (int i = 0; i < scaled.size(); ++i) hull->addPoint(scaled[i], false);
+            hull->setMargin(kHullMargin);
+        }
+        hull->recalcLocalAabb();
+        hull->optimizeConvexHull();
+        return hull;
+    }
+
+    // A collider rebuilt for another reason (its body, the layer matrix) still has no hull: say so
+    // once until it gets one.
+    static void ReportNoHull(MeshCollider& mesh, bool fromMesh, size_t count) {
+        if (mesh._reportedEmpty) return;
+        mesh._reportedEmpty = true;
+        if (fromMesh)
+            Log::Error("MeshCollider on '{}': its mesh has {} points, a hull needs 4; it collides with nothing", mesh.name(), count);
+        else if (count > 0)
+            Log::Error("MeshCollider on '{}': {} points, a hull needs 4; it collides with nothing", mesh.name(), count);
+        else
+            Log::Error("MeshCollider on '{}': no mesh (none set, no MeshRenderer mesh on the object) and no points; it collides "
+                       "with nothing",
+                       mesh.name());
     }
 
     // Where the collider's shape sits in the world (meshes ignore the centre).
@@ -663,6 +722,9 @@ struct PhysicsWorld::Impl {
         Transform* bt = b.transform();
         // Drop colliders that left since the last build.
         std::erase_if(a.children, [](const physics_detail::Child& ch) { return ch.collider == nullptr; });
+        for (const auto& w : a.waiting)
+            if (w.collider) a.children.push_back(w);
+        a.waiting.clear();
         const Vec3 objectPos = bt->position();
         const Quat objectRot = bt->rotation();
         const Quat inv = Quat::Inverse(objectRot);
@@ -675,8 +737,11 @@ struct PhysicsWorld::Impl {
         for (auto& ch : a.children) {
             auto shape = MakeShape(*ch.collider);
             if (!shape) {
-                ch.collider->_actor = nullptr;
+                // Still the body's, so a mesh given later rebuilds it.
                 ch.collider->_child = -1;
+                ch.key = KeyOf(*ch.collider, a);
+                ch.slot = ch.collider->id().slot;
+                a.waiting.push_back(ch);
                 continue;
             }
             Vec3 p;
@@ -815,6 +880,8 @@ struct PhysicsWorld::Impl {
         if (a->kind == ActorKind::Body) {
             for (auto& ch : a->children)
                 if (ch.collider == c) ch.collider = nullptr;
+            for (auto& ch : a->waiting)
+                if (ch.collider == c) ch.collider = nullptr;
             a->dirty = true;
             // It must not be hit or touched from now on.
             Build(*a);
@@ -871,6 +938,12 @@ struct PhysicsWorld::Impl {
                 pendingColliders.emplace_back(c);
             }
         a->children.clear();
+        for (auto& ch : a->waiting)
+            if (Collider* c = ch.collider) {
+                c->_actor = nullptr;
+                pendingColliders.emplace_back(c);
+            }
+        a->waiting.clear();
         for (Collider* c : std::vector<Collider*>(a->riders)) {
             Detach(c);
             pendingColliders.emplace_back(c);
@@ -928,6 +1001,11 @@ struct PhysicsWorld::Impl {
                         a.dirty = true;
                         break;
                     }
+                for (const auto& ch : a.waiting)
+                    if (ch.collider && !KeyCurrent(*ch.collider, a, ch.key)) {
+                        a.dirty = true;
+                        break;
+                    }
             }
             if (!a.dirty && a.kind == ActorKind::Body) {
                 const BodyKey& k = a.bodyKey;
@@ -954,14 +1032,15 @@ struct PhysicsWorld::Impl {
                     continue;
                 }
                 if (a.kind == ActorKind::Body) {
-                    for (auto& ch : a.children)
-                        if (ch.collider && ch.collider->isTrigger) {
-                            Collider* c = ch.collider;
-                            EndPairs(c);
-                            ch.collider = nullptr;
-                            c->_actor = nullptr;
-                            pendingColliders.emplace_back(c);
-                        }
+                    for (auto* list : {&a.children, &a.waiting})
+                        for (auto& ch : *list)
+                            if (ch.collider && ch.collider->isTrigger) {
+                                Collider* c = ch.collider;
+                                EndPairs(c);
+                                ch.collider = nullptr;
+                                c->_actor = nullptr;
+                                pendingColliders.emplace_back(c);
+                            }
                 }
                 Build(a);
             }
@@ -1524,8 +1603,9 @@ PhysicsWorld::~PhysicsWorld() {
         if (a->body) {
             if (a->kind == ActorKind::Body) a->body->_actor = nullptr;
         }
-        for (auto& ch : a->children)
-            if (ch.collider) ch.collider->_actor = nullptr;
+        for (auto* list : {&a->children, &a->waiting})
+            for (auto& ch : *list)
+                if (ch.collider) ch.collider->_actor = nullptr;
         for (WheelCollider* w : a->wheels) w->_world = nullptr;
     }
     for (GameObject* o : _engine->objects())

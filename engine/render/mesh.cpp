@@ -13,6 +13,13 @@ Mesh::~Mesh() { Release(); }
 void Mesh::set_data(MeshData data) {
     _data = std::move(data);
     _gpu.stale = true;
+    ++_revision;
+}
+
+void Mesh::GetPositions(std::vector<Vec3>& out) const {
+    out.clear();
+    out.reserve(_data.positions.size());
+    for (const Float3& p : _data.positions) out.emplace_back(p.x, p.y, p.z);
 }
 
 void Mesh::Release() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/mesh_geometry.h"
 #include "engine/math/vec3.h"
 #include "engine/render/gpu_cache.h"
 #include "engine/render/mesh_data.h"
@@ -15,12 +16,13 @@ class Renderer;
 // A mesh asset: the geometry on the CPU (which is all culling needs, so a headless run never
 // touches the GPU) and its GPU copy, uploaded the first time a renderer draws it. Renderers
 // that share one Mesh and one Material are drawn in a single instanced call, so share the
-// pointer rather than building the same shape twice.
-class Mesh {
+// pointer rather than building the same shape twice. As a MeshGeometry it hands its positions
+// to layers below rendering (a MeshCollider's hull).
+class Mesh final : public MeshGeometry {
 public:
     Mesh() = default;
     explicit Mesh(MeshData data, std::string name = "Mesh");
-    ~Mesh();
+    ~Mesh() override;
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
 
@@ -31,6 +33,10 @@ public:
     void set_data(MeshData data);
     // Local bounds.
     [[nodiscard]] const Aabb& bounds() const { return _data.bounds; }
+
+    void GetPositions(std::vector<Vec3>& out) const override;
+    // Bumped by set_data.
+    [[nodiscard]] uint32_t geometryRevision() const override { return _revision; }
 
     // The GPU copy for this renderer, made or refreshed now if needed.
     [[nodiscard]] MeshHandle Upload(Renderer& renderer);
@@ -51,6 +57,7 @@ private:
 
     MeshData _data;
     GpuCopy<MeshHandle> _gpu;
+    uint32_t _revision = 0;
 };
 
 }  // namespace engine

@@ -70,11 +70,13 @@ void Runtime::RegisterEngineTypes() {
     RegisterAudioTypes();
     RegisterAnimationTypes();
     RegisterRenderTypes();
-    static const bool properties = [] {
+    // What one layer adds to another's types, once.
+    static const bool joined = [] {
         runtime_detail::RegisterUiAnimatedProperties();
+        runtime_detail::RegisterMeshColliderMesh();
         return true;
     }();
-    (void)properties;
+    (void)joined;
 }
 
 RuntimeModules Runtime::Install(Engine& engine, const RuntimeOptions& options) {

@@ -194,6 +194,49 @@ void main() {
 }
 )";
 
+// Quads placed in the world (3D text): corners already laid out in the model's space.
+constexpr const char* kWorldQuadVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform mat4 uModel;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kWorldQuadFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform vec3 uCameraPosition;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFog;
+out vec4 fragColor;
+void main() {
+    vec4 color = vColor * texture(uTexture, vUv);
+    float visibility = 1.0;
+    float distance = length(vWorld - uCameraPosition);
+    if (uFogMode == 1) {
+        visibility = clamp((uFog.y - distance) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
+    } else if (uFogMode == 2) {
+        visibility = exp(-uFog.z * distance);
+    }
+    color.rgb = mix(uFogColor, color.rgb, visibility);
+    fragColor = color;
+}
+)";
+
 struct GpuMesh {
     GLuint vao = 0;
     GLuint vertexBuffer = 0;
@@ -300,6 +343,32 @@ struct Renderer::Impl {
     std::vector<Billboard> billboards;
     std::vector<BillboardBatch> billboardBatches;
 
+    struct WorldQuadBatch {
+        std::size_t firstQuad;
+        std::size_t quads;
+        TextureHandle texture;
+        Mat4 model;
+        Aabb world;
+    };
+    struct WorldQuadOrder {
+        float depth;
+        std::uint32_t batch;
+    };
+
+    GLuint worldQuadProgram = 0;
+    GLuint worldQuadVao = 0;
+    GLuint worldQuadVertexBuffer = 0;
+    GLuint worldQuadIndexBuffer = 0;
+    std::size_t worldQuadVertexCapacity = 0;  // vertices
+    std::size_t worldQuadIndexCapacity = 0;   // quads
+    bool worldQuadsUploaded = false;          // this frame's quads are in the buffer
+    struct {
+        GLint viewProjection, model, texture, cameraPosition, fogMode, fogColor, fog;
+    } worldQuad{};
+    std::vector<WorldVertex> worldVertices;
+    std::vector<WorldQuadBatch> worldBatches;
+    std::vector<WorldQuadOrder> worldOrder;
+
     std::vector<Submission> submissions;
     std::vector<DrawItem> drawItems;
     std::vector<float> instanceData;
@@ -405,6 +474,27 @@ struct Renderer::Impl {
         const std::size_t first = overlayCursor;
         overlayCursor += quads;
         return first;
+    }
+
+    // Two triangles per quad over its corners 0-1-2 and 0-2-3, for `quads` quads at least.
+    static void WriteQuadIndices(GLuint vao, GLuint indexBuffer, std::size_t& capacity,
+                                 std::size_t quads) {
+        if (quads <= capacity) return;
+        std::size_t grown = std::max<std::size_t>(capacity * 2, 256);
+        while (grown < quads) grown *= 2;
+        std::vector<std::uint32_t> indices;
+        indices.reserve(grown * 6);
+        for (std::uint32_t q = 0; q < grown; ++q) {
+            const std::uint32_t b = q * 4;
+            indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        }
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        capacity = grown;
     }
 
     void DestroyTarget() {
@@ -531,6 +621,29 @@ Renderer::Renderer(Window& window) : _window(window), _impl(std::make_unique<Imp
                           reinterpret_cast<const void*>(offsetof(Vertex2D, color)));
     glBindVertexArray(0);
     r.ReserveOverlay(1024);
+
+    r.worldQuadProgram = LinkProgram(kWorldQuadVertex, kWorldQuadFragment, "world quads");
+    const GLuint wp = r.worldQuadProgram;
+    r.worldQuad = {glGetUniformLocation(wp, "uViewProjection"), glGetUniformLocation(wp, "uModel"),
+                   glGetUniformLocation(wp, "uTexture"),        glGetUniformLocation(wp, "uCameraPosition"),
+                   glGetUniformLocation(wp, "uFogMode"),        glGetUniformLocation(wp, "uFogColor"),
+                   glGetUniformLocation(wp, "uFog")};
+    glGenVertexArrays(1, &r.worldQuadVao);
+    glGenBuffers(1, &r.worldQuadVertexBuffer);
+    glGenBuffers(1, &r.worldQuadIndexBuffer);
+    glBindVertexArray(r.worldQuadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, r.worldQuadVertexBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(WorldVertex),
+                          reinterpret_cast<const void*>(offsetof(WorldVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(WorldVertex),
+                          reinterpret_cast<const void*>(offsetof(WorldVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(WorldVertex),
+                          reinterpret_cast<const void*>(offsetof(WorldVertex, color)));
+    glBindVertexArray(0);
+    Impl::WriteQuadIndices(r.worldQuadVao, r.worldQuadIndexBuffer, r.worldQuadIndexCapacity, 256);
     r.overlayCursor = 0;
 
     // Every builder winds front faces clockwise as seen in the left-handed world, and the
@@ -560,6 +673,10 @@ Renderer::~Renderer() {
     glDeleteProgram(r.skyProgram);
     glDeleteProgram(r.overlayProgram);
     glDeleteProgram(r.billboardProgram);
+    glDeleteProgram(r.worldQuadProgram);
+    glDeleteVertexArrays(1, &r.worldQuadVao);
+    glDeleteBuffers(1, &r.worldQuadVertexBuffer);
+    glDeleteBuffers(1, &r.worldQuadIndexBuffer);
     glDeleteVertexArrays(1, &r.billboardVao);
     glDeleteBuffers(1, &r.billboardCorners);
     glDeleteBuffers(1, &r.billboardBuffer);
@@ -694,9 +811,13 @@ void Renderer::BeginFrame() {
     _impl->billboards.clear();
     _impl->billboardBatches.clear();
     _impl->billboardsUploaded = false;
+    _impl->worldVertices.clear();
+    _impl->worldBatches.clear();
+    _impl->worldQuadsUploaded = false;
     _stats = {};
     ResizeSceneTarget();
     glBindFramebuffer(GL_FRAMEBUFFER, _impl->useTarget ? _impl->sceneFramebuffer : 0);
+    if (onBeginFrame) onBeginFrame(*this);
 }
 
 std::uint32_t Renderer::Submit(MeshHandle mesh, const DrawMaterial& material, const Mat4& model) {
@@ -728,6 +849,87 @@ void Renderer::SubmitBillboards(std::span<const Billboard> billboards, TextureHa
     world.max = {world.max.x + reach, world.max.y + reach, world.max.z + reach};
     r.billboardBatches.push_back({r.billboards.size(), billboards.size(), texture, mode, world});
     r.billboards.insert(r.billboards.end(), billboards.begin(), billboards.end());
+}
+
+void Renderer::SubmitWorldQuads(std::span<const WorldVertex> vertices, TextureHandle texture,
+                                const Mat4& model) {
+    if (vertices.size() % 4 != 0) {
+        Log::Warning("world quads need four corners each; {} left-over corners dropped",
+                     vertices.size() % 4);
+    }
+    const std::size_t quads = vertices.size() / 4;
+    if (quads == 0) return;
+    Impl& r = *_impl;
+    Aabb local{vertices[0].position, vertices[0].position};
+    for (std::size_t i = 0; i < quads * 4; ++i) {
+        const Float3 p = vertices[i].position;
+        local.min = {std::min(local.min.x, p.x), std::min(local.min.y, p.y), std::min(local.min.z, p.z)};
+        local.max = {std::max(local.max.x, p.x), std::max(local.max.y, p.y), std::max(local.max.z, p.z)};
+    }
+    r.worldBatches.push_back({r.worldVertices.size() / 4, quads, texture, model, TransformBounds(local, model)});
+    r.worldVertices.insert(r.worldVertices.end(), vertices.begin(), vertices.begin() + quads * 4);
+}
+
+void Renderer::DrawWorldQuads(const CameraView& camera, const Mat4& view, const Mat4& viewProjection,
+                              const Frustum& frustum) {
+    Impl& r = *_impl;
+    if (r.worldBatches.empty()) return;
+    // Far batches first, so nearer text blends over farther text.
+    r.worldOrder.clear();
+    for (std::uint32_t i = 0; i < r.worldBatches.size(); ++i) {
+        const Aabb& w = r.worldBatches[i].world;
+        if (!frustum.Intersects(w)) continue;
+        const Vec4f c = view.TransformPoint((w.min.x + w.max.x) / 2, (w.min.y + w.max.y) / 2,
+                                            (w.min.z + w.max.z) / 2);
+        r.worldOrder.push_back({c.z, i});
+    }
+    if (r.worldOrder.empty()) return;
+    std::sort(r.worldOrder.begin(), r.worldOrder.end(),
+              [](const Impl::WorldQuadOrder& a, const Impl::WorldQuadOrder& b) { return a.depth > b.depth; });
+    if (!r.worldQuadsUploaded) {
+        Impl::WriteQuadIndices(r.worldQuadVao, r.worldQuadIndexBuffer, r.worldQuadIndexCapacity,
+                               r.worldVertices.size() / 4);
+        glBindBuffer(GL_ARRAY_BUFFER, r.worldQuadVertexBuffer);
+        if (r.worldVertices.size() > r.worldQuadVertexCapacity) {
+            r.worldQuadVertexCapacity = std::max(r.worldVertices.size(), r.worldQuadVertexCapacity * 2);
+        }
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(r.worldQuadVertexCapacity * sizeof(WorldVertex)), nullptr,
+                     GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(r.worldVertices.size() * sizeof(WorldVertex)),
+                        r.worldVertices.data());
+        r.worldQuadsUploaded = true;
+    }
+    const Environment& env = _environment;
+    glUseProgram(r.worldQuadProgram);
+    glUniformMatrix4fv(r.worldQuad.viewProjection, 1, GL_FALSE, viewProjection.m);
+    glUniform1i(r.worldQuad.texture, 0);
+    glUniform3f(r.worldQuad.cameraPosition, camera.position.x, camera.position.y, camera.position.z);
+    glUniform1i(r.worldQuad.fogMode, static_cast<int>(env.fog));
+    glUniform3f(r.worldQuad.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
+    glUniform3f(r.worldQuad.fog, env.fogStart, env.fogEnd, env.fogDensity);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(r.worldQuadVao);
+    for (const Impl::WorldQuadOrder& order : r.worldOrder) {
+        const Impl::WorldQuadBatch& batch = r.worldBatches[order.batch];
+        glUniformMatrix4fv(r.worldQuad.model, 1, GL_FALSE, batch.model.m);
+        glBindTexture(GL_TEXTURE_2D, r.TextureId(batch.texture));
+        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(batch.quads * 6), GL_UNSIGNED_INT,
+                                 nullptr, static_cast<GLint>(batch.firstQuad * 4));
+        ++_stats.worldQuadDrawCalls;
+        _stats.worldQuads += static_cast<int>(batch.quads);
+    }
+    glBindVertexArray(0);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 void Renderer::DrawBillboards(const CameraView& camera, const Mat4& viewProjection,
@@ -895,6 +1097,7 @@ void Renderer::Render(const CameraView& camera) {
         out[28] = color.a;
     }
     if (r.drawItems.empty()) {
+        DrawWorldQuads(camera, view, viewProjection, frustum);
         DrawBillboards(camera, viewProjection, frustum);
         glDisable(GL_SCISSOR_TEST);
         return;
@@ -994,6 +1197,7 @@ void Renderer::Render(const CameraView& camera) {
     glFrontFace(GL_CW);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    DrawWorldQuads(camera, view, viewProjection, frustum);
     DrawBillboards(camera, viewProjection, frustum);
     glDisable(GL_SCISSOR_TEST);
 }

@@ -7,6 +7,7 @@
 #include "engine/render/types.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -71,12 +72,22 @@ struct RenderStats {
     int overlayDrawCalls = 0;
     int billboards = 0;          // particle quads drawn
     int billboardDrawCalls = 0;
+    int worldQuads = 0;          // world quads drawn (3D text)
+    int worldQuadDrawCalls = 0;
 };
 
 // One camera-facing square (a particle): centre in world space, edge length in world units.
 struct Billboard {
     Float3 position;
     float size = 1.0f;
+    Color color;
+};
+
+// A corner of a quad placed in the world (3D text): position in the space of the model matrix
+// it is submitted with, texture coordinate, colour.
+struct WorldVertex {
+    Float3 position;
+    Float2 uv;
     Color color;
 };
 
@@ -137,6 +148,17 @@ public:
     // others draw as Transparent. Without a texture each square is a soft round dot.
     void SubmitBillboards(std::span<const Billboard> billboards, TextureHandle texture,
                           MaterialMode mode);
+    // Queues alpha-blended quads, four corners each in order around the quad, for this frame's
+    // cameras; the corners are in the space model places in the world. Drawn after the scene's
+    // surfaces and before particles, depth-tested without depth writes, both faces, unlit but
+    // fogged; each call is one batch and batches go far to near. Texture none: white; a
+    // single-channel texture is coverage, so glyph atlases tint by the vertex colour.
+    void SubmitWorldQuads(std::span<const WorldVertex> vertices, TextureHandle texture,
+                          const Mat4& model = Mat4::Identity());
+    // Called at the end of every BeginFrame, once the queue is empty: a drawer the render
+    // system does not walk for (3D text) queues its world quads for the frame from here. Its
+    // owner empties it before going.
+    std::function<void(Renderer&)> onBeginFrame;
     // Whether any camera of this frame so far had the object in view (not culled).
     [[nodiscard]] bool WasDrawn(std::uint32_t submission) const;
     static constexpr std::uint32_t kNotQueued = 0xffffffffu;
@@ -166,6 +188,8 @@ private:
     void ResizeSceneTarget();
     void DrawSky(const CameraView& camera, int viewportWidth, int viewportHeight);
     void DrawBillboards(const CameraView& camera, const Mat4& viewProjection, const Frustum& frustum);
+    void DrawWorldQuads(const CameraView& camera, const Mat4& view, const Mat4& viewProjection,
+                        const Frustum& frustum);
 
     Window& _window;
     std::unique_ptr<Impl> _impl;

@@ -66,7 +66,9 @@ void TextMesh::Register(TypeBuilder<TextMesh>& t) {
         .Field("text", &TextMesh::text)
         .Field("characterSize", &TextMesh::characterSize)
         .Field("fontSize", &TextMesh::fontSize)
-        .Field("color", &TextMesh::color);
+        .Field("color", &TextMesh::color)
+        .Field("horizontalAlignment", &TextMesh::horizontalAlignment)
+        .Field("verticalAlignment", &TextMesh::verticalAlignment);
 }
 
 void Button::Register(TypeBuilder<Button>& t) {

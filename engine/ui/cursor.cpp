@@ -1,5 +1,7 @@
 #include "engine/ui/cursor.h"
 
+#include "engine/ui/event_system.h"
+
 #include <SDL.h>
 
 namespace engine {
@@ -16,8 +18,13 @@ bool Cursor::locked() { return g_locked; }
 bool Cursor::visible() { return g_visible; }
 
 void Cursor::SetLocked(bool value) {
+    const bool changed = value != g_locked;
     g_locked = value;
     Apply();
+    // The event system reads locked motion differently; it must see the change in order with
+    // the input already queued.
+    if (changed)
+        if (EventSystem* events = EventSystem::Current()) events->CursorLockChanged();
 }
 
 void Cursor::set_visible(bool value) {

@@ -4,7 +4,8 @@ namespace engine {
 
 // The system pointer: locked (held in the window, reporting only movement) and visible. The
 // state is kept headless too and pushed to the window whenever one exists, so a scene can set it
-// before the window opens.
+// before the window opens. While locked, the event system turns mouse motion into look drags at
+// the screen centre (see EventSystem).
 class Cursor {
 public:
     [[nodiscard]] static bool locked();

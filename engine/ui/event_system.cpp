@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
+#include "engine/ui/cursor.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_control.h"
 #include "engine/ui/rect_transform.h"
@@ -46,6 +47,10 @@ GameObject* HoverObject(GameObject* from) {
 
 int64_t KeyPointer(KeyCode key) { return PointerEventData::kKeyPointerBase - static_cast<int64_t>(key); }
 
+// Where a locked mouse points: the lock holds the system pointer still, and the view's aim is the
+// middle of the screen.
+Vec2 ScreenCentre() { return {static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f}; }
+
 }  // namespace
 
 EventSystem::EventSystem(Engine& engine) : _engine(&engine), _previous(g_current) {
@@ -76,27 +81,48 @@ void EventSystem::KeyDown(KeyCode key) { _queue.push_back({EventType::KeyDown, 0
 void EventSystem::KeyUp(KeyCode key) { _queue.push_back({EventType::KeyUp, 0, {}, key}); }
 void EventSystem::ReleaseAll() { _queue.push_back({EventType::ReleaseAll, 0, {}, 0}); }
 
+void EventSystem::LockedMouseMove(Vec2 delta) {
+    if (!Cursor::locked() || delta == Vec2::zero()) return;
+    // A fast mouse reports many small steps per frame; look handlers keep only a frame's last
+    // delta, so the steps go out as one.
+    if (!_queue.empty() && _queue.back().type == EventType::LockedMove) {
+        _queue.back().position += delta;
+        return;
+    }
+    _queue.push_back({EventType::LockedMove, kLockedMouse, delta, 0});
+}
+
+void EventSystem::LockedMouseButton(bool down) {
+    if (!Cursor::locked()) return;
+    if (down) PointerDown(PointerEventData::kMousePointer, ScreenCentre());
+    else PointerUp(PointerEventData::kMousePointer, ScreenCentre());
+}
+
+void EventSystem::CursorLockChanged() { _queue.push_back({EventType::LockChanged, 0, {}, 0}); }
+
 void EventSystem::ConfigurePlatformHints() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 }
 
-Vec2 EventSystem::MousePosition(std::uint32_t windowId, int x, int y) const {
-    // Window coordinates (y down) to the screen's pixels (y up); they differ on high-density
-    // displays, where the drawable is larger than the window.
-    const float sw = static_cast<float>(Screen::width());
-    const float sh = static_cast<float>(Screen::height());
-    float ww = sw;
-    float wh = sh;
+Vec2 EventSystem::MouseScale(std::uint32_t windowId) const {
+    // Window units and the screen's pixels differ on high-density displays, where the drawable
+    // is larger than the window.
     if (SDL_Window* window = SDL_GetWindowFromID(windowId)) {
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
-        if (w > 0 && h > 0) {
-            ww = static_cast<float>(w);
-            wh = static_cast<float>(h);
-        }
+        if (w > 0 && h > 0)
+            return {static_cast<float>(Screen::width()) / static_cast<float>(w),
+                    static_cast<float>(Screen::height()) / static_cast<float>(h)};
     }
-    return {static_cast<float>(x) * sw / ww, (wh - static_cast<float>(y)) * sh / wh};
+    return {1, 1};
+}
+
+Vec2 EventSystem::MousePosition(std::uint32_t windowId, int x, int y) const {
+    // Window coordinates (y down) to the screen's pixels (y up).
+    const Vec2 scale = MouseScale(windowId);
+    const float sh = static_cast<float>(Screen::height());
+    return {static_cast<float>(x) * scale.x, sh - static_cast<float>(y) * scale.y};
 }
 
 void EventSystem::HandleSdlEvent(const SDL_Event& e) {
@@ -106,6 +132,10 @@ void EventSystem::HandleSdlEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+        if (Cursor::locked()) {
+            LockedMouseButton(e.type == SDL_MOUSEBUTTONDOWN);
+            return;
+        }
         if (e.type == SDL_MOUSEBUTTONDOWN)
             PointerDown(PointerEventData::kMousePointer, MousePosition(e.button.windowID, e.button.x, e.button.y));
         else
@@ -113,6 +143,12 @@ void EventSystem::HandleSdlEvent(const SDL_Event& e) {
         return;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+        if (Cursor::locked()) {
+            // Relative mode holds the position still and reports the movement, y down.
+            const Vec2 scale = MouseScale(e.motion.windowID);
+            LockedMouseMove({static_cast<float>(e.motion.xrel) * scale.x, -static_cast<float>(e.motion.yrel) * scale.y});
+            return;
+        }
         PointerMove(PointerEventData::kMousePointer, MousePosition(e.motion.windowID, e.motion.x, e.motion.y));
         return;
     case SDL_FINGERDOWN:
@@ -148,8 +184,11 @@ void EventSystem::HandleSdlEvent(const SDL_Event& e) {
 void EventSystem::OnInput() {
     // Events queued by handlers while this batch runs wait for the next frame.
     _batch.swap(_queue);
+    _lockedMotion = false;
     for (const InputEvent& e : _batch) Deliver(e);
     _batch.clear();
+    // The mouse stopped (or was never locked): the look drag is over, like a lifted finger.
+    if (!_lockedMotion) EndLockedDrag();
 }
 
 void EventSystem::Deliver(const InputEvent& e) {
@@ -187,6 +226,13 @@ void EventSystem::Deliver(const InputEvent& e) {
         return;
     case EventType::ReleaseAll:
         ReleaseEverything();
+        return;
+    case EventType::LockedMove:
+        _lockedMotion = true;
+        MoveLocked(e.position);
+        return;
+    case EventType::LockChanged:
+        OnLockChanged();
         return;
     }
 }
@@ -278,6 +324,49 @@ void EventSystem::Release(PointerState& p, GameObject* over) {
     d.pointerPress.reset();
     d.pointerDrag.reset();
     p.clickTarget.reset();
+}
+
+void EventSystem::MoveLocked(Vec2 delta) {
+    if (delta == Vec2::zero()) return;
+    PointerState* p = Find(kLockedMouse);
+    if (!p) {
+        const Vec2 centre = ScreenCentre();
+        GameObject* hit = HitObject(centre);
+        GameObject* drag = HandlerObject<IDragHandler>(hit);
+        if (!drag) return;
+        p = &Add(kLockedMouse);
+        PointerEventData& d = p->data;
+        d.position = centre;
+        d.pressPosition = centre;
+        d.hovered = hit;
+        d.pointerDrag = drag;
+        d.useDragThreshold = false;
+        d.eligibleForClick = false;
+        d.dragging = true;
+        d.delta = delta;
+        p->down = true;
+        p->lastDragPosition = centre;
+        Execute<IBeginDragHandler>(drag, d, "OnBeginDrag", &IBeginDragHandler::OnBeginDrag);
+    }
+    PointerEventData& d = p->data;
+    d.delta = delta;
+    if (GameObject* drag = d.pointerDrag.get()) Execute<IDragHandler>(drag, d, "OnDrag", &IDragHandler::OnDrag);
+}
+
+void EventSystem::EndLockedDrag() {
+    PointerState* p = Find(kLockedMouse);
+    if (!p) return;
+    // No press went out, so the release sends only the end-drag.
+    Release(*p, nullptr);
+    Remove(kLockedMouse);
+}
+
+void EventSystem::OnLockChanged() {
+    EndLockedDrag();
+    // The lock takes the mouse away from a press made before it (or the other way round): the
+    // press is cancelled, with a release but no click, so the button's real release, which now
+    // means another place, neither clicks nor drags across the screen.
+    if (PointerState* mouse = Find(PointerEventData::kMousePointer); mouse && mouse->down) Release(*mouse, nullptr);
 }
 
 void EventSystem::Hover(PointerState& p, GameObject* over) {

@@ -27,6 +27,17 @@ class Graphic;
 // end-drag go to the objects chosen at the press, even if their graphic was hidden meanwhile;
 // a click goes out when the release is over the same click handler as the press. Dragging
 // begins once the pointer is dragThreshold pixels from the press.
+//
+// While the cursor is locked (Cursor::SetLocked) the mouse reports movement only, so it looks
+// around instead of pointing: its motion becomes drags of the virtual pointer kLockedMouse on the
+// object under the screen centre. There is no press, release or click for it and no drag
+// threshold; the first motion sends a begin-drag and a drag (both carrying that motion as their
+// delta), each later one a drag. The drag ends (end-drag, delta zero) at the first input phase
+// that brings no locked motion, at every lock change and at focus loss, so a new drag hit-tests
+// the centre again and a look area hidden meanwhile stops getting input. Consecutive motions
+// queued within one frame are merged into one drag, since look handlers keep only the last delta
+// of a frame. Button presses while locked are presses of the mouse at the screen centre; a lock
+// change cancels a mouse press in progress (release without click).
 class EventSystem : public EngineModule {
 public:
     // Adds itself to the engine's modules and becomes the current event system.
@@ -41,6 +52,8 @@ public:
     // Screen pixels a pressed pointer must travel before a drag begins.
     float dragThreshold = 10;
     KeyboardControls keyboard;
+    // The virtual pointer that carries the mouse's movement while the cursor is locked.
+    static constexpr int64_t kLockedMouse = -2;
 
     // Queue input; it is delivered in the next input phase. Positions are screen pixels, y up.
     void PointerDown(int64_t pointerId, Vec2 position);
@@ -50,9 +63,18 @@ public:
     void KeyUp(KeyCode key);
     // Releases every held pointer and key (the window lost focus).
     void ReleaseAll();
+    // Movement of the locked mouse in screen pixels, y up. Dropped unless the cursor is locked.
+    void LockedMouseMove(Vec2 delta);
+    // The left button while the cursor is locked: a press or release of the mouse at the screen
+    // centre. Dropped unless the cursor is locked.
+    void LockedMouseButton(bool down);
+    // Cursor calls this when the lock changes, so the change takes its place among the queued
+    // events: motion queued before it still drags, and the drag ends right there.
+    void CursorLockChanged();
 
     // Queues what a window event means for input: mouse (left button), fingers (touch-emulated
-    // mouse events are ignored), keys (repeats ignored), focus loss.
+    // mouse events are ignored), keys (repeats ignored), focus loss. While the cursor is locked,
+    // mouse motion is read as relative (xrel, yrel) and buttons act at the screen centre.
     void HandleSdlEvent(const SDL_Event& event);
     // Call once before opening the window: touches and the mouse stay separate streams, so a
     // tap never arrives twice.
@@ -69,7 +91,9 @@ public:
     void OnInput() override;
 
 private:
-    enum class EventType : std::uint8_t { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ReleaseAll };
+    enum class EventType : std::uint8_t {
+        PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ReleaseAll, LockedMove, LockChanged
+    };
     struct InputEvent {
         EventType type;
         int64_t pointerId = 0;
@@ -88,6 +112,9 @@ private:
     void Press(PointerState& p, GameObject* hit, bool hover = true);
     void Move(PointerState& p, Vec2 position);
     void Release(PointerState& p, GameObject* over);
+    void MoveLocked(Vec2 delta);
+    void EndLockedDrag();
+    void OnLockChanged();
     void Hover(PointerState& p, GameObject* over);
     void PressKey(KeyCode key);
     void ReleaseKey(KeyCode key);
@@ -98,6 +125,8 @@ private:
     PointerState& Add(int64_t pointerId);
     void Remove(int64_t pointerId);
     [[nodiscard]] Vec2 MousePosition(std::uint32_t windowId, int x, int y) const;
+    // Screen pixels per window unit, per axis (above 1 on high-density displays).
+    [[nodiscard]] Vec2 MouseScale(std::uint32_t windowId) const;
 
     template <typename I>
     void Execute(GameObject* target, PointerEventData& data, const char* hook, void (I::*method)(PointerEventData&));
@@ -109,6 +138,8 @@ private:
     std::vector<PointerState> _pointers;
     std::vector<KeyCode> _heldDirectionKeys;
     Vec2 _keyDirection;
+    // Whether the batch being delivered brought locked motion; a batch without ends the drag.
+    bool _lockedMotion = false;
     std::vector<Ref<Component>> _targets;
     mutable std::vector<Canvas*> _canvases;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/cursor.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 
@@ -12,6 +13,15 @@ EventSystem* Events() {
     EventSystem* e = EventSystem::Current();
     if (!e) Log::Error("Simulated input dropped: no event system is running");
     return e;
+}
+
+// Locked input only exists while the cursor is locked; a test that sends it unlocked has a bug.
+EventSystem* LockedEvents() {
+    if (!Cursor::locked()) {
+        Log::Warning("Simulated locked mouse input dropped: the cursor is not locked");
+        return nullptr;
+    }
+    return Events();
 }
 
 }  // namespace
@@ -39,6 +49,16 @@ void InputSimulator::KeyDown(KeyCode key) {
 }
 void InputSimulator::KeyUp(KeyCode key) {
     if (EventSystem* e = Events()) e->KeyUp(key);
+}
+
+void InputSimulator::LockedMouseMove(Vec2 delta) {
+    if (EventSystem* e = LockedEvents()) e->LockedMouseMove(delta);
+}
+void InputSimulator::LockedMouseDown() {
+    if (EventSystem* e = LockedEvents()) e->LockedMouseButton(true);
+}
+void InputSimulator::LockedMouseUp() {
+    if (EventSystem* e = LockedEvents()) e->LockedMouseButton(false);
 }
 
 Vec2 InputSimulator::CenterOf(const RectTransform& rect) { return rect.screenRect().center(); }

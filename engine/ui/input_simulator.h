@@ -25,6 +25,12 @@ public:
     static void Tap(int64_t pointerId, Vec2 screenPosition);
     static void KeyDown(KeyCode key);
     static void KeyUp(KeyCode key);
+    // The mouse while the cursor is locked, as relative mode reports it: movement in screen
+    // pixels (x right, y up), and the left button, which acts at the screen centre. Dropped
+    // with a warning when the cursor is not locked.
+    static void LockedMouseMove(Vec2 delta);
+    static void LockedMouseDown();
+    static void LockedMouseUp();
 
     // The centre of a control on screen, where a finger would touch it.
     [[nodiscard]] static Vec2 CenterOf(const RectTransform& rect);

@@ -1,6 +1,5 @@
 // A scene built from components, drawn by the render system with Mesa's software renderer and
 // read back: coarse features only (which colour is where), never exact pixels.
-#include "engine/core/error.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -8,14 +7,13 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/render_system.h"
-#include "engine/render/window.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/gl_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -26,52 +24,22 @@ using engine::Material;
 using engine::Mesh;
 using engine::MeshRenderer;
 using engine::Vec3;
+using testing_support::At;
+using testing_support::Looks;
+using testing_support::Rgb;
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb At(const Image& image, float fx, float fy) {
-    const std::uint8_t* p = image.pixel(static_cast<int>(fx * (image.width - 1)), static_cast<int>(fy * (image.height - 1)));
-    return {p[0], p[1], p[2]};
-}
-
-::testing::AssertionResult Looks(bool ok, Rgb c, const char* what) {
-    if (ok) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "expected " << what << ", got (" << c.r << ", " << c.g << ", " << c.b << ")";
-}
 bool IsRed(Rgb c) { return c.r > 120 && c.g < 60 && c.b < 60; }
 bool IsGreen(Rgb c) { return c.g > 120 && c.r < 60 && c.b < 60; }
 bool IsGrey(Rgb c) { return c.r > 50 && c.r < 220 && std::abs(c.r - c.g) < 14 && std::abs(c.r - c.b) < 14; }
 
-class RenderScene : public testing_support::EngineFixture {
+class RenderScene : public testing_support::GlSuite<testing_support::EngineFixture, kWidth, kHeight> {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        try {
-            engine::WindowSettings settings;
-            settings.width = kWidth;
-            settings.height = kHeight;
-            settings.hidden = true;
-            window = std::make_unique<engine::Window>(settings);
-            renderer = std::make_unique<engine::Renderer>(*window);
-        } catch (const engine::Error& e) {
-            skipReason = e.what();
-            renderer.reset();
-            window.reset();
-        }
-    }
-    static void TearDownTestSuite() {
-        renderer.reset();
-        window.reset();
-    }
-
     void SetUp() override {
-        if (!renderer) GTEST_SKIP() << "no GL window here: " << skipReason;
-        system = std::make_unique<engine::RenderSystem>(renderer.get());
+        if (!renderer) GTEST_SKIP() << SkipReason();
+        system = std::make_unique<engine::RenderSystem>(renderer);
         system->SetRenderScale(1.0f);
         engine->AddModule(system.get());
 
@@ -98,14 +66,8 @@ protected:
     // Runs one frame and reads back what the window would show.
     Image Frame() {
         Step(1);
-        Image image = renderer->ReadPixels();
-        window->Swap();
-        return image;
+        return ReadFrame();
     }
-
-    static inline std::unique_ptr<engine::Window> window;
-    static inline std::unique_ptr<engine::Renderer> renderer;
-    static inline std::string skipReason;
 
     std::unique_ptr<engine::RenderSystem> system;
     MeshRenderer* box = nullptr;

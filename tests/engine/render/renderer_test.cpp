@@ -2,12 +2,12 @@
 
 #include "engine/core/error.h"
 #include "engine/render/window.h"
+#include "tests/support/gl_fixture.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,19 +24,13 @@ using engine::MeshHandle;
 using engine::Renderer;
 using engine::Vertex2D;
 using engine::Window;
+using testing_support::At;
+using testing_support::AtPixel;
+using testing_support::Looks;
+using testing_support::Rgb;
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
-
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb At(const Image& image, float fx, float fy) {
-    const std::uint8_t* p = image.pixel(static_cast<int>(fx * (image.width - 1)),
-                                        static_cast<int>(fy * (image.height - 1)));
-    return {p[0], p[1], p[2]};
-}
 
 bool IsRed(Rgb c) { return c.r > 140 && c.g < 60 && c.b < 60; }
 bool IsGreen(Rgb c) { return c.g > 140 && c.r < 60 && c.b < 60; }
@@ -45,38 +39,11 @@ bool IsGrey(Rgb c) {
 }
 bool IsSky(Rgb c) { return c.b > c.r + 20; }
 
-::testing::AssertionResult Looks(bool ok, Rgb c, const char* what) {
-    if (ok) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "expected " << what << ", got (" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
 // One window and renderer for the whole suite; GL tests skip when this sandbox has no GL.
-class RendererTest : public ::testing::Test {
+class RendererTest : public testing_support::GlSuite<::testing::Test, kWidth, kHeight> {
 protected:
-    static void SetUpTestSuite() {
-        // Draws through EGL on Mesa with no display server; a caller may pick another driver.
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        try {
-            engine::WindowSettings settings;
-            settings.width = kWidth;
-            settings.height = kHeight;
-            settings.hidden = true;
-            window = std::make_unique<Window>(settings);
-            renderer = std::make_unique<Renderer>(*window);
-        } catch (const engine::Error& e) {
-            skipReason = e.what();
-            renderer.reset();
-            window.reset();
-        }
-    }
-    static void TearDownTestSuite() {
-        renderer.reset();
-        window.reset();
-    }
-
     void SetUp() override {
-        if (!renderer) GTEST_SKIP() << "no GL window here: " << skipReason;
+        if (!renderer) GTEST_SKIP() << SkipReason();
         renderer->set_render_scale(1.0f);
         renderer->set_instancing(true);
         renderer->environment() = {};
@@ -97,15 +64,10 @@ protected:
         for (const auto& [model, material] : boxes) renderer->Submit(box, material, model);
         renderer->Render(camera);
         renderer->BeginOverlay();
-        Image image = renderer->ReadPixels();
-        window->Swap();
+        Image image = ReadFrame();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         return image;
     }
-
-    static inline std::unique_ptr<Window> window;
-    static inline std::unique_ptr<Renderer> renderer;
-    static inline std::string skipReason;
 
     MeshHandle box;
     MeshHandle plane;
@@ -285,20 +247,15 @@ TEST_F(RendererTest, OverlayQuadsUsePixelsFromTheBottomLeft) {
     const std::uint8_t coverage[4] = {255, 0, 255, 0};
     const engine::TextureHandle mask = renderer->CreateTexture(2, 2, 1, coverage);
     renderer->DrawQuads2D(quad(100, 100, 140, 120, {0, 1, 0, 1}), mask);
-    const Image image = renderer->ReadPixels();
-    window->Swap();
+    const Image image = ReadFrame();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     ASSERT_TRUE(engine::WritePng(image, "/tmp/crosswire_render_overlay.png"));
     renderer->DestroyTexture(mask);
 
-    const auto px = [&](int x, int yFromBottom) {
-        const std::uint8_t* p = image.pixel(x, image.height - 1 - yFromBottom);
-        return Rgb{p[0], p[1], p[2]};
-    };
-    EXPECT_TRUE(Looks(IsRed(px(5, 5)), px(5, 5), "red quad at the bottom left"));
-    EXPECT_TRUE(Looks(IsSky(px(5, 20)), px(5, 20), "sky above the quad"));
-    EXPECT_TRUE(Looks(IsGreen(px(102, 110)), px(102, 110), "green where covered"));
-    EXPECT_TRUE(Looks(IsSky(px(138, 110)), px(138, 110), "sky where uncovered"));
+    EXPECT_TRUE(Looks(IsRed(AtPixel(image, 5, 5)), AtPixel(image, 5, 5), "red quad at the bottom left"));
+    EXPECT_TRUE(Looks(IsSky(AtPixel(image, 5, 20)), AtPixel(image, 5, 20), "sky above the quad"));
+    EXPECT_TRUE(Looks(IsGreen(AtPixel(image, 102, 110)), AtPixel(image, 102, 110), "green where covered"));
+    EXPECT_TRUE(Looks(IsSky(AtPixel(image, 138, 110)), AtPixel(image, 138, 110), "sky where uncovered"));
     EXPECT_EQ(renderer->stats().overlayDrawCalls, 2);
 }
 

@@ -8,6 +8,13 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/input_control.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/virtual_joystick.h"
 
 #include <cmath>
 #include <memory>
@@ -42,7 +49,71 @@ engine::MeshRenderer* Place(const char* name, const std::shared_ptr<engine::Mesh
     return r;
 }
 
+// A rectangle under parent whose pivot sits at the anchor point plus position (canvas units).
+engine::RectTransform* Rect(const char* name, engine::GameObject* parent, engine::Vec2 anchor, engine::Vec2 pivot,
+                            engine::Vec2 position, engine::Vec2 size) {
+    engine::GameObject* o = engine::GameObject::Create(name);
+    o->transform()->SetParent(parent->transform(), false);
+    auto* r = o->AddComponent<engine::RectTransform>();
+    r->SetAnchors(anchor, anchor);
+    r->set_pivot(pivot);
+    r->set_anchoredPosition(position);
+    r->set_sizeDelta(size);
+    return r;
+}
+
+engine::UIImage* Picture(engine::RectTransform* r, engine::UIColor color, const char* sprite = "") {
+    auto* image = r->gameObject()->AddComponent<engine::UIImage>();
+    image->color = color;
+    image->sprite = sprite;
+    return image;
+}
+
+engine::Label* Caption(engine::RectTransform* r, const char* text, float fontSize) {
+    auto* label = r->gameObject()->AddComponent<engine::Label>();
+    label->set_text(text);
+    label->fontSize = fontSize;
+    label->horizontalAlignment = engine::HorizontalAlignment::Center;
+    label->verticalAlignment = engine::VerticalAlignment::Middle;
+    return label;
+}
+
+// A round button with its caption, centred on a point measured from the bottom-right corner.
+void RoundButton(engine::GameObject* canvas, const char* id, engine::Vec2 centreFromCorner, float diameter,
+                 engine::UIColor color, float fontSize) {
+    engine::RectTransform* r = Rect(id, canvas, {1, 0}, {0.5f, 0.5f}, centreFromCorner, {diameter, diameter});
+    Picture(r, color)->shape = engine::ImageShape::Circle;
+    r->gameObject()->AddComponent<engine::Button>();
+    r->gameObject()->AddComponent<engine::InputControl>()->id = id;
+    Caption(Rect("Caption", r->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {diameter, diameter}), id, fontSize);
+}
+
 }  // namespace
+
+void BuildDemoHud() {
+    using engine::UIColor;
+    engine::GameObject* canvas = engine::GameObject::Create("HUD");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::RectTransform>();
+
+    // Places from the 1920 x 1080 layout, each measured from the corner it is anchored to.
+    engine::RectTransform* stick = Rect("Move", canvas, {0, 0}, {0.5f, 0.5f}, {230, 230}, {300, 300});
+    Picture(stick, UIColor{1, 1, 1, 0.8f}, "stick_ring");
+    stick->gameObject()->AddComponent<engine::InputControl>()->id = "Move";
+    engine::RectTransform* knob = Rect("Handle", stick->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {130, 130});
+    Picture(knob, UIColor{1, 1, 1, 0.65f})->shape = engine::ImageShape::Circle;
+    knob->gameObject()->GetComponent<engine::UIImage>()->raycastTarget = false;
+    stick->gameObject()->AddComponent<engine::VirtualJoystick>()->handle = knob;
+
+    RoundButton(canvas, "Use", {1490 - 1920, 190}, 150, UIColor{0.20f, 0.55f, 0.90f, 0.85f}, 44);
+    RoundButton(canvas, "Fire", {1720 - 1920, 250}, 190, UIColor{0.88f, 0.22f, 0.16f, 0.85f}, 52);
+
+    engine::RectTransform* sight = Rect("Crosshair", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {128, 128});
+    Picture(sight, UIColor{1, 1, 1, 0.9f}, "crosshair")->raycastTarget = false;
+
+    engine::RectTransform* title = Rect("Title", canvas, {0.5f, 1}, {0.5f, 1}, {0, -24}, {900, 120});
+    Caption(title, "<b>Crosswire</b>", 80);
+}
 
 void BuildDemoScene() {
     using engine::Color;
@@ -85,6 +156,8 @@ void BuildDemoScene() {
     engine::GameObject* view = engine::GameObject::Create("Main Camera");
     view->AddComponent<engine::Camera>();
     view->AddComponent<Orbit>()->OnFrame();  // posed before the first frame is drawn
+
+    BuildDemoHud();
 }
 
 }  // namespace app

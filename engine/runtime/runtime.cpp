@@ -12,6 +12,7 @@
 #include "engine/platform/render_scale.h"
 #include "engine/render/render_registration.h"
 #include "engine/render/render_system.h"
+#include "engine/render/sprite.h"
 #include "engine/render/window.h"
 #include "engine/runtime/runtime_parts.h"
 #include "engine/ui/event_system.h"
@@ -74,6 +75,8 @@ void Runtime::RegisterEngineTypes() {
     static const bool joined = [] {
         runtime_detail::RegisterUiAnimatedProperties();
         runtime_detail::RegisterMeshColliderMesh();
+        // The interface draws sprites; the renderer's own types know nothing of them.
+        RegisterSpriteAsset();
         return true;
     }();
     (void)joined;

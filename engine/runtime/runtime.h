@@ -49,8 +49,8 @@ struct RuntimeModules {
 class Runtime {
 public:
     // Registers the engine's component types, records, enums and asset loaders (clips,
-    // controllers, materials, meshes) and the animated properties of the interface. Safe to call
-    // more than once; Install calls it.
+    // controllers, materials, meshes, sprites) and the animated properties of the interface.
+    // Safe to call more than once; Install calls it.
     static void RegisterEngineTypes();
 
     // Installs, in the order the frame runs them: physics, the interface's event system,

@@ -10,7 +10,10 @@
 namespace engine {
 
 UiRenderer::UiRenderer(Renderer& renderer, FontFamily& fonts)
-    : _renderer(renderer), _atlas(renderer, fonts.atlas()), _list(fonts), _textMeshes(renderer, fonts, _atlas) {}
+    : _renderer(renderer), _atlas(renderer, fonts.atlas()), _sprites(renderer), _list(fonts),
+      _textMeshes(renderer, fonts, _atlas) {
+    _list.spriteSource = [this](const std::string& sprite) { return _sprites.Resolve(sprite); };
+}
 
 UiRenderer::~UiRenderer() {
     if (_installedIn) _installedIn->overlay = nullptr;
@@ -23,6 +26,7 @@ void UiRenderer::Draw(int screenWidth, int screenHeight) {
 }
 
 void UiRenderer::Draw() {
+    _sprites.Refresh();
     _list.Build();
     if (_list.vertices().empty()) return;
     // After the build: laying labels out is what adds glyphs to the atlas.

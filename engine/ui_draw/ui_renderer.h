@@ -2,6 +2,7 @@
 
 #include "engine/render/renderer.h"
 #include "engine/ui_draw/glyph_atlas_texture.h"
+#include "engine/ui_draw/sprite_textures.h"
 #include "engine/ui_draw/text_mesh_renderer.h"
 #include "engine/ui_draw/ui_draw_list.h"
 
@@ -14,7 +15,9 @@ class Window;
 // Draws the user interface over the scene: builds the frame's quads (UiDrawList), brings the
 // glyph atlas texture up to date and issues one DrawQuads2D per texture run. Call Draw from
 // the render system's overlay, after BeginOverlay. It also owns the scene's 3D text drawer
-// (TextMeshRenderer), so the interface and the text share one atlas texture.
+// (TextMeshRenderer), so the interface and the text share one atlas texture, and the GPU copies
+// of the sprites: the draw list's spriteSource resolves names through them (sprites/<name>.png
+// under the content folders) unless it is replaced.
 class UiRenderer {
 public:
     // The renderer and the fonts must outlive it (it gives its atlas texture back on the way out).
@@ -40,10 +43,13 @@ public:
     [[nodiscard]] TextureHandle atlasTexture() const { return _atlas.texture(); }
     // The scene's 3D text, drawn with the same fonts and atlas texture.
     [[nodiscard]] TextMeshRenderer& textMeshes() { return _textMeshes; }
+    // The sprites drawn so far, with their textures.
+    [[nodiscard]] SpriteTextures& sprites() { return _sprites; }
 
 private:
     Renderer& _renderer;
     GlyphAtlasTexture _atlas;
+    SpriteTextures _sprites;
     UiDrawList _list;
     TextMeshRenderer _textMeshes;
     RenderSystem* _installedIn = nullptr;

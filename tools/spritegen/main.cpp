@@ -1,0 +1,103 @@
+// Draws the interface's sprites as PNG files into the given folder. White shapes with soft
+// edges, so an image's colour tints them; the output depends on nothing but this program.
+
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// What a pixel centre (x, y from the picture's centre, in pixels) gets: white of some coverage,
+// laid over a dark rim of some coverage.
+struct Paint {
+    float white = 0;
+    float dark = 0;
+};
+
+// Coverage of a shape whose signed distance (negative inside) is d pixels from a pixel centre.
+float Cover(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
+
+float Circle(float x, float y, float r) { return std::hypot(x, y) - r; }
+
+float Box(float x, float y, float halfW, float halfH) {
+    const float dx = std::fabs(x) - halfW;
+    const float dy = std::fabs(y) - halfH;
+    return std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f)) + std::min(std::max(dx, dy), 0.0f);
+}
+
+bool Write(const std::filesystem::path& path, int size, const std::function<Paint(float, float)>& paint) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4);
+    const float half = size * 0.5f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const Paint p = paint(x + 0.5f - half, y + 0.5f - half);
+            // White over a half-opaque black rim, kept as straight (not premultiplied) colour.
+            const float rimAlpha = 0.55f * p.dark * (1.0f - p.white);
+            const float alpha = p.white + rimAlpha;
+            const float grey = alpha > 0.0f ? p.white / alpha : 1.0f;
+            std::uint8_t* px = rgba.data() + (static_cast<std::size_t>(y) * size + x) * 4;
+            px[0] = px[1] = px[2] = static_cast<std::uint8_t>(std::lround(grey * 255.0f));
+            px[3] = static_cast<std::uint8_t>(std::lround(alpha * 255.0f));
+        }
+    }
+    if (stbi_write_png(path.c_str(), size, size, 4, rgba.data(), size * 4) == 0) {
+        std::fprintf(stderr, "spritegen: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The stick's base: a bold ring around a faint disc.
+Paint StickRing(float x, float y) {
+    constexpr float kOuter = 124.0f;
+    constexpr float kWidth = 14.0f;
+    const float r = std::hypot(x, y);
+    const float ring = Cover(std::fabs(r - (kOuter - kWidth * 0.5f)) - kWidth * 0.5f);
+    const float disc = Cover(r - kOuter) * 0.22f;
+    return {std::max(ring, disc), 0.0f};
+}
+
+// The sight: four arms around an open middle and a centre dot, each with a dark rim so it reads
+// against a bright sky as well as dark ground.
+Paint Crosshair(float x, float y) {
+    constexpr float kGap = 12.0f;
+    constexpr float kReach = 54.0f;
+    constexpr float kHalfThickness = 2.5f;
+    constexpr float kRim = 2.0f;
+    const float armMid = (kGap + kReach) * 0.5f;
+    const float armHalf = (kReach - kGap) * 0.5f;
+    float d = Circle(x, y, 3.0f);
+    d = std::min(d, Box(x - armMid, y, armHalf, kHalfThickness));
+    d = std::min(d, Box(x + armMid, y, armHalf, kHalfThickness));
+    d = std::min(d, Box(x, y - armMid, kHalfThickness, armHalf));
+    d = std::min(d, Box(x, y + armMid, kHalfThickness, armHalf));
+    return {Cover(d), Cover(d - kRim)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: spritegen OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const std::filesystem::path out = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    if (ec) {
+        std::fprintf(stderr, "spritegen: cannot make %s: %s\n", out.c_str(), ec.message().c_str());
+        return 1;
+    }
+    // Keep in step with spritegen_names in CMakeLists.txt.
+    bool ok = Write(out / "stick_ring.png", 256, StickRing);
+    ok = Write(out / "crosshair.png", 128, Crosshair) && ok;
+    return ok ? 0 : 1;
+}

@@ -120,7 +120,8 @@ public:
     [[nodiscard]] Aabb mesh_bounds(MeshHandle handle) const;
 
     // channels: 1 (coverage, reads as white with that alpha: font atlases) or 3/4 (images,
-    // mipmapped and repeating). Rows top first; pixels may be null to fill later.
+    // mipmapped). Coordinates outside [0, 1] clamp to the edge pixels. Rows top first; pixels
+    // may be null to fill later.
     [[nodiscard]] TextureHandle CreateTexture(int width, int height, int channels,
                                               const std::uint8_t* pixels);
     // Replaces a width x height region at (x, y), rows top first, same channel count.

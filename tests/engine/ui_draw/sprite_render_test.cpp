@@ -2,14 +2,13 @@
 // lands in which part of the image, never exact pixels.
 #include "tests/engine/ui_draw/ui_draw_fixture.h"
 
-#include "engine/core/error.h"
 #include "engine/data/asset.h"
 #include "engine/platform/content_path.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
-#include "engine/render/window.h"
 #include "engine/ui_draw/ui_renderer.h"
+#include "tests/support/gl_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +25,12 @@ namespace {
 using engine::Image;
 using engine::UIColor;
 using engine::UIRect;
+using testing_support::AtPixel;
+using testing_support::Rgb;
 using ui_draw_testing::kScreenHeight;
 using ui_draw_testing::kScreenWidth;
 
 using Rgba = std::array<std::uint8_t, 4>;
-
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb At(const Image& image, float x, float y) {
-    const std::uint8_t* p = image.pixel(static_cast<int>(x), image.height - 1 - static_cast<int>(y));
-    return {p[0], p[1], p[2]};
-}
 
 // Colour within 40 of the expected one in every channel.
 ::testing::AssertionResult Near(Rgb got, Rgb want, const char* where) {
@@ -65,32 +57,11 @@ Image Quarters(Rgba topLeft, Rgba topRight, Rgba bottomLeft, Rgba bottomRight) {
 
 Image Solid(Rgba c) { return Quarters(c, c, c, c); }
 
-class SpriteRenderTest : public ui_draw_testing::UiDrawFixture {
+class SpriteRenderTest : public testing_support::GlSuite<ui_draw_testing::UiDrawFixture, kScreenWidth, kScreenHeight> {
 protected:
-    static void SetUpTestSuite() {
-        // Draws through EGL on Mesa with no display server; a caller may pick another driver.
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        try {
-            engine::WindowSettings settings;
-            settings.width = kScreenWidth;
-            settings.height = kScreenHeight;
-            settings.hidden = true;
-            window = std::make_unique<engine::Window>(settings);
-            renderer = std::make_unique<engine::Renderer>(*window);
-        } catch (const engine::Error& e) {
-            skipReason = e.what();
-            renderer.reset();
-            window.reset();
-        }
-    }
-    static void TearDownTestSuite() {
-        renderer.reset();
-        window.reset();
-    }
-
     void SetUp() override {
-        if (!renderer) GTEST_SKIP() << "no GL window here: " << skipReason;
-        system = std::make_unique<engine::RenderSystem>(renderer.get());
+        if (!renderer) GTEST_SKIP() << SkipReason();
+        system = std::make_unique<engine::RenderSystem>(renderer);
         system->SetRenderScale(1.0f);
         engine->AddModule(system.get());
         ui = std::make_unique<engine::UiRenderer>(*renderer, Fonts());
@@ -122,21 +93,15 @@ protected:
 
     Image Frame() {
         Step(1);
-        Image image = renderer->ReadPixels();
-        window->Swap();
-        return image;
+        return ReadFrame();
     }
 
-    // The middle of one quarter of an image's rectangle on screen.
-    static void Quarter(const engine::UIImage& image, bool top, bool left, float& x, float& y) {
+    // The screen pixel in the middle of one quarter of an image's rectangle.
+    static Rgb Quarter(const Image& frame, const engine::UIImage& image, bool top, bool left) {
         const UIRect r = image.screenRect();
-        x = r.x + r.width * (left ? 0.25f : 0.75f);
-        y = r.y + r.height * (top ? 0.75f : 0.25f);
+        return AtPixel(frame, static_cast<int>(r.x + r.width * (left ? 0.25f : 0.75f)),
+                       static_cast<int>(r.y + r.height * (top ? 0.75f : 0.25f)));
     }
-
-    static inline std::unique_ptr<engine::Window> window;
-    static inline std::unique_ptr<engine::Renderer> renderer;
-    static inline std::string skipReason;
 
     std::unique_ptr<engine::RenderSystem> system;
     std::unique_ptr<engine::UiRenderer> ui;
@@ -160,15 +125,10 @@ TEST_F(SpriteRenderTest, SpriteShowsItsPixelsTintedByTheImageColour) {
     ASSERT_TRUE(engine::WritePng(frame, "/tmp/crosswire_ui_sprites.png"));
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        float x, y;
-        Quarter(*images[i], true, true, x, y);
-        EXPECT_TRUE(Near(At(frame, x, y), cases[i].topLeft, "top left"));
-        Quarter(*images[i], true, false, x, y);
-        EXPECT_TRUE(Near(At(frame, x, y), {255, 0, 0}, "top right"));
-        Quarter(*images[i], false, true, x, y);
-        EXPECT_TRUE(Near(At(frame, x, y), {0, 255, 0}, "bottom left"));
-        Quarter(*images[i], false, false, x, y);
-        EXPECT_TRUE(IsSky(At(frame, x, y))) << "the clear quarter lets the sky through";
+        EXPECT_TRUE(Near(Quarter(frame, *images[i], true, true), cases[i].topLeft, "top left"));
+        EXPECT_TRUE(Near(Quarter(frame, *images[i], true, false), {255, 0, 0}, "top right"));
+        EXPECT_TRUE(Near(Quarter(frame, *images[i], false, true), {0, 255, 0}, "bottom left"));
+        EXPECT_TRUE(IsSky(Quarter(frame, *images[i], false, false))) << "the clear quarter lets the sky through";
     }
     // Both images draw from one upload of the one asset, and nothing was reported.
     EXPECT_EQ(ui->sprites().textureCount(), 1u);
@@ -188,9 +148,10 @@ TEST_F(SpriteRenderTest, MissingSpriteWarnsOnceAndDrawsThePlainShape) {
         if (e.level == engine::LogLevel::Warning && e.message.find("no_such_sprite") != std::string::npos) ++warnings;
     EXPECT_EQ(warnings, 1);
     const UIRect r = image->screenRect();
-    EXPECT_TRUE(Near(At(frame, r.x + r.width * 0.5f, r.y + r.height * 0.5f), {230, 26, 26}, "centre"));
+    const int cx = static_cast<int>(r.x + r.width * 0.5f), cy = static_cast<int>(r.y + r.height * 0.5f);
+    EXPECT_TRUE(Near(AtPixel(frame, cx, cy), {230, 26, 26}, "centre"));
     // The shape is kept: a circle's corner is outside it.
-    EXPECT_TRUE(IsSky(At(frame, r.x + 3, r.y + 3)));
+    EXPECT_TRUE(IsSky(AtPixel(frame, static_cast<int>(r.x + 3), static_cast<int>(r.y + 3))));
     EXPECT_EQ(ui->sprites().textureCount(), 0u);
 }
 
@@ -198,14 +159,14 @@ TEST_F(SpriteRenderTest, ReloadedSpriteReplacesItsTexture) {
     Ship("flag", Solid({255, 0, 0, 255}));
     engine::UIImage* image = SpriteImage("Flag", {300, 300}, {1, 1, 1, 1}, "flag");
     const UIRect r = image->screenRect();
-    const float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
-    EXPECT_TRUE(Near(At(Frame(), cx, cy), {255, 0, 0}, "first picture"));
+    const int cx = static_cast<int>(r.x + r.width * 0.5f), cy = static_cast<int>(r.y + r.height * 0.5f);
+    EXPECT_TRUE(Near(AtPixel(Frame(), cx, cy), {255, 0, 0}, "first picture"));
 
     // The cache lets go (nobody else holds the sprite, so it is destroyed) and the file changes:
     // the next frame reads it again and the old texture goes.
     Ship("flag", Solid({0, 0, 255, 255}));
     engine::Assets::ClearCache();
-    EXPECT_TRUE(Near(At(Frame(), cx, cy), {0, 0, 255}, "second picture"));
+    EXPECT_TRUE(Near(AtPixel(Frame(), cx, cy), {0, 0, 255}, "second picture"));
     EXPECT_EQ(ui->sprites().textureCount(), 1u);
 
     // Held elsewhere, the old asset lives on, but the name now loads a new one: it is drawn and
@@ -214,8 +175,52 @@ TEST_F(SpriteRenderTest, ReloadedSpriteReplacesItsTexture) {
     Ship("flag", Solid({0, 255, 0, 255}));
     engine::Assets::ClearCache();
     (void)engine::Sprite::Load("flag");
-    EXPECT_TRUE(Near(At(Frame(), cx, cy), {0, 255, 0}, "third picture"));
+    EXPECT_TRUE(Near(AtPixel(Frame(), cx, cy), {0, 255, 0}, "third picture"));
     EXPECT_EQ(ui->sprites().textureCount(), 1u);
+}
+
+TEST_F(SpriteRenderTest, OpaqueEdgesShowOnlyTheirOwnSide) {
+    // Red on one side, blue on the other, stretched large: the pixels just inside each edge
+    // sample half a texel beyond it, which must read that edge again, never the opposite one.
+    const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    struct Case {
+        const char* name;
+        Image picture;
+        bool columns;  // red left and blue right, else red top and blue bottom
+    };
+    const Case cases[] = {{"columns", Quarters(red, blue, red, blue), true},
+                          {"rows", Quarters(red, red, blue, blue), false}};
+    engine::UIImage* images[2];
+    for (int i = 0; i < 2; ++i) {
+        Ship(cases[i].name, cases[i].picture);
+        images[i] = SpriteImage(cases[i].name, {150.0f + 900 * i, 300}, {1, 1, 1, 1}, cases[i].name);
+    }
+
+    const Image frame = Frame();
+    ASSERT_TRUE(engine::WritePng(frame, "/tmp/crosswire_ui_sprite_edges.png"));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const UIRect r = images[i]->screenRect();
+        const int x0 = static_cast<int>(r.x) + 1, x1 = static_cast<int>(r.x + r.width) - 2;
+        const int y0 = static_cast<int>(r.y) + 1, y1 = static_cast<int>(r.y + r.height) - 2;
+        // Along the whole of both edges, each pixel a step in from the outline; the first wrong
+        // one of each edge is reported.
+        const auto edge = [&](Rgb want, const char* where, auto pixel) {
+            for (int t = 0; t <= 100; ++t) {
+                ::testing::AssertionResult result = Near(pixel(t / 100.0f), want, where);
+                if (!result) return result << " at " << t << "% along";
+            }
+            return ::testing::AssertionSuccess();
+        };
+        const auto along = [](int from, int to, float f) { return static_cast<int>(from + (to - from) * f); };
+        if (cases[i].columns) {
+            EXPECT_TRUE(edge({255, 0, 0}, "left edge", [&](float f) { return AtPixel(frame, x0, along(y0, y1, f)); }));
+            EXPECT_TRUE(edge({0, 0, 255}, "right edge", [&](float f) { return AtPixel(frame, x1, along(y0, y1, f)); }));
+        } else {
+            EXPECT_TRUE(edge({255, 0, 0}, "top edge", [&](float f) { return AtPixel(frame, along(x0, x1, f), y1); }));
+            EXPECT_TRUE(edge({0, 0, 255}, "bottom edge", [&](float f) { return AtPixel(frame, along(x0, x1, f), y0); }));
+        }
+    }
 }
 
 }  // namespace

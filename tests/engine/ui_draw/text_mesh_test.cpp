@@ -2,18 +2,17 @@
 // into a scene by the real renderer (Mesa's software GL, no display server) and read back.
 #include "tests/engine/ui_draw/ui_draw_fixture.h"
 
-#include "engine/core/error.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
-#include "engine/render/window.h"
 #include "engine/text/font_family.h"
 #include "engine/ui/text_mesh.h"
 #include "engine/ui_draw/text_mesh_list.h"
 #include "engine/ui_draw/ui_renderer.h"
+#include "tests/support/gl_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +30,8 @@ using engine::Image;
 using engine::TextMesh;
 using engine::Vec3;
 using engine::VerticalAlignment;
+using testing_support::AtPixel;
+using testing_support::Rgb;
 using ui_draw_testing::kScreenHeight;
 using ui_draw_testing::kScreenWidth;
 
@@ -161,10 +162,6 @@ TEST_F(TextMeshListTest, HeadlessFramesWithTextRunFine) {
 
 // ---------------------------------------------------------------------------------------------
 
-struct Rgb {
-    int r, g, b;
-};
-
 bool IsText(Rgb c) { return c.r > 150 && c.g > 150 && c.b < 80; }  // yellow
 
 // The screen columns and rows that hold text-coloured pixels.
@@ -176,18 +173,12 @@ struct Extent {
     [[nodiscard]] float centreY() const { return (bottom + top) * 0.5f; }
 };
 
-// Rows counted from the bottom, as viewports are.
-Rgb At(const Image& image, int x, int y) {
-    const std::uint8_t* p = image.pixel(x, image.height - 1 - y);
-    return {p[0], p[1], p[2]};
-}
-
 Extent TextExtent(const Image& image, int x0 = 0, int x1 = -1) {
     if (x1 < 0) x1 = image.width - 1;
     Extent e;
     for (int y = 0; y < image.height; ++y) {
         for (int x = std::max(x0, 0); x <= std::min(x1, image.width - 1); ++x) {
-            if (!IsText(At(image, x, y))) continue;
+            if (!IsText(AtPixel(image, x, y))) continue;
             ++e.pixels;
             e.left = std::min(e.left, x);
             e.right = std::max(e.right, x);
@@ -198,31 +189,11 @@ Extent TextExtent(const Image& image, int x0 = 0, int x1 = -1) {
     return e;
 }
 
-class TextMeshRenderTest : public ui_draw_testing::UiDrawFixture {
+class TextMeshRenderTest : public testing_support::GlSuite<ui_draw_testing::UiDrawFixture, kScreenWidth, kScreenHeight> {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        try {
-            engine::WindowSettings settings;
-            settings.width = kScreenWidth;
-            settings.height = kScreenHeight;
-            settings.hidden = true;
-            window = std::make_unique<engine::Window>(settings);
-            renderer = std::make_unique<engine::Renderer>(*window);
-        } catch (const engine::Error& e) {
-            skipReason = e.what();
-            renderer.reset();
-            window.reset();
-        }
-    }
-    static void TearDownTestSuite() {
-        renderer.reset();
-        window.reset();
-    }
-
     void SetUp() override {
-        if (!renderer) GTEST_SKIP() << "no GL window here: " << skipReason;
-        system = std::make_unique<engine::RenderSystem>(renderer.get());
+        if (!renderer) GTEST_SKIP() << SkipReason();
+        system = std::make_unique<engine::RenderSystem>(renderer);
         system->SetRenderScale(1.0f);
         engine->AddModule(system.get());
         ui = std::make_unique<engine::UiRenderer>(*renderer, Fonts());
@@ -257,9 +228,7 @@ protected:
 
     Image Frame() {
         Step(1);
-        Image image = renderer->ReadPixels();
-        window->Swap();
-        return image;
+        return ReadFrame();
     }
 
     // Where a point of the text's plane lands on the screen, in pixels from the bottom left.
@@ -274,10 +243,6 @@ protected:
         const engine::TextMeshBatch& b = ui->textMeshes().list().batches().at(0);
         return OnScreen(b.right, 0).x - OnScreen(b.left, 0).x;
     }
-
-    static inline std::unique_ptr<engine::Window> window;
-    static inline std::unique_ptr<engine::Renderer> renderer;
-    static inline std::string skipReason;
 
     std::unique_ptr<engine::RenderSystem> system;
     std::unique_ptr<engine::UiRenderer> ui;
@@ -312,7 +277,7 @@ TEST_F(TextMeshRenderTest, TextShowsCentredAtItsSizeWithEveryGlyph) {
     }
     EXPECT_LT(OnScreen(b.vertices[0].position.x, 0).x, e.left + 6.0f) << "'П' starts the line";
     // Grey backdrop around it.
-    const Rgb c = At(image, kScreenWidth / 2, kScreenHeight / 2 + 40);
+    const Rgb c = AtPixel(image, kScreenWidth / 2, kScreenHeight / 2 + 40);
     EXPECT_TRUE(c.r > 100 && c.r < 160 && std::abs(c.r - c.b) < 10) << c.r << " " << c.g << " " << c.b;
 }
 

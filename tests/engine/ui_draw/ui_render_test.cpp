@@ -2,12 +2,11 @@
 // server) and read back: coarse features only, which colour is where, never exact pixels.
 #include "tests/engine/ui_draw/ui_draw_fixture.h"
 
-#include "engine/core/error.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
-#include "engine/render/window.h"
 #include "engine/ui_draw/ui_renderer.h"
+#include "tests/support/gl_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +19,12 @@ namespace {
 using engine::Image;
 using engine::UIColor;
 using engine::UIRect;
+using testing_support::AtPixel;
+using testing_support::CountPixels;
+using testing_support::Looks;
+using testing_support::Rgb;
 using ui_draw_testing::kScreenHeight;
 using ui_draw_testing::kScreenWidth;
-
-struct Rgb {
-    int r, g, b;
-};
-
-// A pixel by screen position (y up, as the interface counts).
-Rgb At(const Image& image, int x, int y) {
-    const std::uint8_t* p = image.pixel(x, image.height - 1 - y);
-    return {p[0], p[1], p[2]};
-}
 
 bool IsRed(Rgb c) { return c.r > 180 && c.g < 60 && c.b < 60; }
 bool IsGreen(Rgb c) { return c.g > 150 && c.r < 60 && c.b < 60; }
@@ -40,49 +33,13 @@ bool IsYellow(Rgb c) { return c.r > 150 && c.g > 150 && c.b < 80; }
 bool IsWhite(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 bool IsSky(Rgb c) { return c.b > c.r + 20; }
 
-::testing::AssertionResult Looks(bool ok, Rgb c, const char* what) {
-    if (ok) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "expected " << what << ", got (" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-// Pixels inside a screen rectangle that pass the test.
-template <typename P>
-int Count(const Image& image, const UIRect& r, P&& pred) {
-    int n = 0;
-    for (int y = static_cast<int>(r.y) + 1; y < static_cast<int>(r.y + r.height) - 1; ++y)
-        for (int x = static_cast<int>(r.x) + 1; x < static_cast<int>(r.x + r.width) - 1; ++x)
-            if (pred(At(image, x, y))) ++n;
-    return n;
-}
-
-class UiRenderTest : public ui_draw_testing::UiDrawFixture {
+class UiRenderTest : public testing_support::GlSuite<ui_draw_testing::UiDrawFixture, kScreenWidth, kScreenHeight> {
 protected:
-    static void SetUpTestSuite() {
-        // Draws through EGL on Mesa with no display server; a caller may pick another driver.
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        try {
-            engine::WindowSettings settings;
-            settings.width = kScreenWidth;
-            settings.height = kScreenHeight;
-            settings.hidden = true;
-            window = std::make_unique<engine::Window>(settings);
-            renderer = std::make_unique<engine::Renderer>(*window);
-        } catch (const engine::Error& e) {
-            skipReason = e.what();
-            renderer.reset();
-            window.reset();
-        }
-    }
-    static void TearDownTestSuite() {
-        renderer.reset();
-        window.reset();
-    }
-
     void SetUp() override {
-        if (!renderer) GTEST_SKIP() << "no GL window here: " << skipReason;
+        if (!renderer) GTEST_SKIP() << SkipReason();
         ASSERT_EQ(window->width(), kScreenWidth);
         ASSERT_EQ(window->height(), kScreenHeight);
-        system = std::make_unique<engine::RenderSystem>(renderer.get());
+        system = std::make_unique<engine::RenderSystem>(renderer);
         system->SetRenderScale(1.0f);
         engine->AddModule(system.get());
         ui = std::make_unique<engine::UiRenderer>(*renderer, Fonts());
@@ -99,14 +56,8 @@ protected:
 
     Image Frame() {
         Step(1);
-        Image image = renderer->ReadPixels();
-        window->Swap();
-        return image;
+        return ReadFrame();
     }
-
-    static inline std::unique_ptr<engine::Window> window;
-    static inline std::unique_ptr<engine::Renderer> renderer;
-    static inline std::string skipReason;
 
     std::unique_ptr<engine::RenderSystem> system;
     std::unique_ptr<engine::UiRenderer> ui;
@@ -143,19 +94,19 @@ TEST_F(UiRenderTest, ButtonSliderAndLabelShowWhereTheyAre) {
     // The button: red at its left end, white caption letters in its middle, sky past its
     // rounded corner (the radius is 13 px here).
     const UIRect b = button->screenRect();
-    EXPECT_TRUE(Looks(IsRed(At(image, static_cast<int>(b.x + 8), static_cast<int>(b.center().y))),
-                      At(image, static_cast<int>(b.x + 8), static_cast<int>(b.center().y)), "red button"));
-    EXPECT_TRUE(Looks(IsSky(At(image, static_cast<int>(b.x + 1), static_cast<int>(b.y + 1))),
-                      At(image, static_cast<int>(b.x + 1), static_cast<int>(b.y + 1)), "sky at the rounded corner"));
-    const int captionPixels = Count(image, caption->screenRect(), IsWhite);
+    EXPECT_TRUE(Looks(IsRed(AtPixel(image, static_cast<int>(b.x + 8), static_cast<int>(b.center().y))),
+                      AtPixel(image, static_cast<int>(b.x + 8), static_cast<int>(b.center().y)), "red button"));
+    EXPECT_TRUE(Looks(IsSky(AtPixel(image, static_cast<int>(b.x + 1), static_cast<int>(b.y + 1))),
+                      AtPixel(image, static_cast<int>(b.x + 1), static_cast<int>(b.y + 1)), "sky at the rounded corner"));
+    const int captionPixels = CountPixels(image, caption->screenRect(), IsWhite);
     EXPECT_GT(captionPixels, 150);
-    EXPECT_GT(Count(image, b, IsRed), b.width * b.height * 0.5f);
+    EXPECT_GT(CountPixels(image, b, IsRed), b.width * b.height * 0.5f);
 
     // The slider: along its track, the green fill covers about half of what is not handle.
     const UIRect s = slider->GetComponent<engine::RectTransform>()->screenRect();
     int green = 0, track = 0;
     for (int x = static_cast<int>(s.x) + 1; x < static_cast<int>(s.x + s.width) - 1; ++x) {
-        const Rgb c = At(image, x, static_cast<int>(s.center().y));
+        const Rgb c = AtPixel(image, x, static_cast<int>(s.center().y));
         green += IsGreen(c);
         track += IsTrack(c);
         if (x < s.x + s.width * 0.4f) {
@@ -165,15 +116,15 @@ TEST_F(UiRenderTest, ButtonSliderAndLabelShowWhereTheyAre) {
         }
     }
     EXPECT_NEAR(static_cast<float>(green) / static_cast<float>(green + track), 0.5f, 0.05f);
-    EXPECT_TRUE(Looks(IsWhite(At(image, static_cast<int>(s.center().x), static_cast<int>(s.center().y))),
-                      At(image, static_cast<int>(s.center().x), static_cast<int>(s.center().y)), "handle in the middle"));
+    EXPECT_TRUE(Looks(IsWhite(AtPixel(image, static_cast<int>(s.center().x), static_cast<int>(s.center().y))),
+                      AtPixel(image, static_cast<int>(s.center().x), static_cast<int>(s.center().y)), "handle in the middle"));
 
     // The greeting: yellow letters inside its rectangle, none outside the panel.
     const UIRect g = greeting->screenRect();
-    const int letters = Count(image, g, IsYellow);
+    const int letters = CountPixels(image, g, IsYellow);
     EXPECT_GT(letters, 1000);
     EXPECT_LT(letters, g.width * g.height * 0.6f);
-    EXPECT_EQ(Count(image, {0, g.y + g.height + 12, static_cast<float>(kScreenWidth), 20}, IsYellow), 0);
+    EXPECT_EQ(CountPixels(image, UIRect{0, g.y + g.height + 12, static_cast<float>(kScreenWidth), 20}, IsYellow), 0);
 }
 
 TEST_F(UiRenderTest, NewTextAfterTheFirstFrameReachesTheScreen) {
@@ -183,7 +134,7 @@ TEST_F(UiRenderTest, NewTextAfterTheFirstFrameReachesTheScreen) {
     label->set_text("\xE2\x82\xAC\xE2\x88\x9E\xE2\x99\xA5");  // euro, infinity, heart: not prewarmed
     const Image image = Frame();
     EXPECT_EQ(ui->stats().missingGlyphs, 0);
-    EXPECT_GT(Count(image, label->screenRect(), IsWhite), 500);
+    EXPECT_GT(CountPixels(image, label->screenRect(), IsWhite), 500);
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ struct Image {
     }
 };
 
+// Reads a PNG (or any format stb_image knows) as RGBA8; raises engine::Error naming the file and
+// what it was meant to be ("sprite", "texture") when it cannot be read.
+Image ReadImageFile(const std::string& path, const char* kind);
+
 // Writes the image as PNG; logs and returns false when the file cannot be written.
 bool WritePng(const Image& image, const std::string& path);
 

@@ -447,21 +447,7 @@ struct Renderer::Impl {
     // renewed, so the driver never waits for a draw still reading it.
     std::size_t ReserveOverlay(std::size_t quads) {
         if (quads > overlayQuadCapacity) {
-            std::size_t capacity = std::max<std::size_t>(overlayQuadCapacity * 2, 1024);
-            while (capacity < quads) capacity *= 2;
-            std::vector<std::uint32_t> indices;
-            indices.reserve(capacity * 6);
-            for (std::uint32_t q = 0; q < capacity; ++q) {
-                const std::uint32_t b = q * 4;
-                indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
-            }
-            glBindVertexArray(overlayVao);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIndexBuffer);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                         indices.data(), GL_STATIC_DRAW);
-            glBindVertexArray(0);
-            overlayQuadCapacity = capacity;
+            WriteQuadIndices(overlayVao, overlayIndexBuffer, overlayQuadCapacity, std::max<std::size_t>(quads, 1024));
             overlayCursor = overlayQuadCapacity;  // forces the vertex buffer to be renewed
         }
         if (overlayCursor + quads > overlayQuadCapacity) {

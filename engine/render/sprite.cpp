@@ -3,10 +3,7 @@
 #include "engine/core/error.h"
 #include "engine/data/asset.h"
 
-#include <stb/stb_image.h>
-
 #include <atomic>
-#include <cstring>
 #include <utility>
 
 namespace engine {
@@ -28,17 +25,7 @@ Sprite::~Sprite() { ++Changes(); }
 std::uint64_t Sprite::changes() { return Changes().load(); }
 
 std::shared_ptr<Sprite> Sprite::FromFile(const std::filesystem::path& file) {
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
-    if (pixels == nullptr) {
-        throw Error("sprite '" + file.string() + "' cannot be read: " + stbi_failure_reason());
-    }
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    std::memcpy(image.rgba.data(), pixels, image.rgba.size());
-    stbi_image_free(pixels);
+    Image image = ReadImageFile(file.string(), "sprite");
     return std::make_shared<Sprite>(std::move(image), file.stem().string());
 }
 

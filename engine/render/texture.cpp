@@ -3,9 +3,6 @@
 #include "engine/core/error.h"
 #include "engine/render/renderer.h"
 
-#include <stb/stb_image.h>
-
-#include <cstring>
 #include <utility>
 
 namespace engine {
@@ -20,17 +17,7 @@ void Texture::set_image(Image image) {
 }
 
 std::shared_ptr<Texture> Texture::FromFile(const std::filesystem::path& file) {
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
-    if (pixels == nullptr) {
-        throw Error("texture '" + file.string() + "' cannot be read: " + stbi_failure_reason());
-    }
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    std::memcpy(image.rgba.data(), pixels, image.rgba.size());
-    stbi_image_free(pixels);
+    Image image = ReadImageFile(file.string(), "texture");
     return std::make_shared<Texture>(std::move(image), file.stem().string());
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/text/font_family.h"
+#include "engine/ui_draw/atlas_passes.h"
 
 #include <algorithm>
 
@@ -25,22 +26,11 @@ TextMeshList::TextMeshList(FontFamily& fonts) : _fonts(fonts) {}
 
 void TextMeshList::Build() {
     ++_build;
-    GlyphAtlas& atlas = _fonts.atlas();
-    // A layout that rasterises new glyphs may grow the atlas, which moves the texture
-    // coordinates of every mesh laid out before it in this build; then the whole list is made
-    // again (the glyphs are in by then, so the second pass settles).
-    int layouts = 0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const std::uint32_t generation = atlas.generation();
+    _stats.layouts = ui_draw_detail::RunUntilAtlasSettles(_fonts.atlas(), [this] {
         Emit();
-        layouts += _stats.layouts;
-        if (atlas.generation() == generation) break;
-    }
-    _stats.layouts = layouts;
-    // Meshes that were not drawn this time (gone, hidden, emptied) give their layouts back.
-    for (auto it = _cache.begin(); it != _cache.end();) {
-        it = it->second.lastBuild == _build ? std::next(it) : _cache.erase(it);
-    }
+        return _stats.layouts;
+    });
+    ui_draw_detail::DropUnused(_cache, _build);
 }
 
 void TextMeshList::Emit() {

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/math/mathf.h"
 #include "engine/text/font_family.h"
+#include "engine/ui_draw/atlas_passes.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
@@ -52,21 +53,11 @@ UiDrawList::UiDrawList(FontFamily& fonts) : _fonts(fonts) {
 
 void UiDrawList::Build() {
     ++_build;
-    GlyphAtlas& atlas = _fonts.atlas();
-    // Laying a label out may rasterise glyphs and grow the atlas, which moves every texture
-    // coordinate taken before; then the whole list is made again (the glyphs are in by then).
-    int layouts = 0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const std::uint32_t generation = atlas.generation();
+    _stats.layouts = ui_draw_detail::RunUntilAtlasSettles(_fonts.atlas(), [this] {
         Emit();
-        layouts += _stats.layouts;
-        if (atlas.generation() == generation) break;
-    }
-    _stats.layouts = layouts;
-    // Labels that were not drawn this time (gone or hidden) give their layouts back.
-    for (auto it = _layouts.begin(); it != _layouts.end();) {
-        it = it->second.lastBuild == _build ? std::next(it) : _layouts.erase(it);
-    }
+        return _stats.layouts;
+    });
+    ui_draw_detail::DropUnused(_layouts, _build);
 }
 
 void UiDrawList::Emit() {

@@ -107,12 +107,13 @@ void AudioSystem::RemoveListener(AudioListener* l) {
 
 void AudioSystem::PlaceListener() {
     Vec3 position{}, forward = Vec3::forward(), up = Vec3::up();
-    if (!_listeners.empty()) {
-        if (const Transform* t = _listeners.back()->transform()) {
-            position = t->position();
-            forward = t->forward();
-            up = t->up();
-        }
+    const Transform* t = !_listeners.empty() ? _listeners.back()->transform()
+                         : _listenerFallback    ? _listenerFallback()
+                                                : nullptr;
+    if (t) {
+        position = t->position();
+        forward = t->forward();
+        up = t->up();
     }
     _listenerPosition = position;
     _mixer->SetListener(position, forward, up);

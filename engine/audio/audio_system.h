@@ -4,6 +4,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/engine_module.h"
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 namespace engine {
 
 class AudioListener;
+class Transform;
 class AudioSource;
 class Engine;
 
@@ -49,6 +51,10 @@ public:
 
     [[nodiscard]] AudioDevice& device() { return *_device; }
     [[nodiscard]] AudioMixer& mixer() { return *_mixer; }
+    // Where the ears are when no AudioListener is active: the drawing camera, as the runtime
+    // tells (the audio layer does not know cameras). Without one, the origin.
+    using ListenerFallback = std::function<const Transform*()>;
+    void SetListenerFallback(ListenerFallback fallback) { _listenerFallback = std::move(fallback); }
     // Where the listener was placed at the last render.
     [[nodiscard]] Vec3 listenerPosition() const { return _listenerPosition; }
     // Sources with a voice right now (upper bound: entries of stopped ones wait for the render).
@@ -74,6 +80,7 @@ private:
     bool _playingDirty = false;
     // Active listeners in activation order; the last one is heard.
     std::vector<AudioListener*> _listeners;
+    ListenerFallback _listenerFallback;
     Vec3 _listenerPosition{};
     AudioSystem* _previous = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "engine/data/scene_manager.h"
 #include "engine/physics/physics_registration.h"
 #include "engine/platform/render_scale.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_registration.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
@@ -92,6 +93,11 @@ RuntimeModules Runtime::Install(Engine& engine, const RuntimeOptions& options) {
     Animation::SetEventCaller(&CallAnimationEvent);
     const AudioMode audio = options.audio.value_or(options.headless ? AudioMode::Null : AudioMode::Default);
     m.audio = engine.AdoptModule(AudioSystem::Install(engine, audio));
+    // Without a listener of its own, the scene is heard from the drawing camera.
+    m.audio->SetListenerFallback([]() -> const Transform* {
+        const Camera* c = Camera::main();
+        return c ? c->transform() : nullptr;
+    });
     Renderer* renderer = options.headless ? nullptr : options.renderer;
     m.render = engine.AdoptModule(std::make_unique<RenderSystem>(renderer));
     m.scenes = engine.AdoptModule(std::make_unique<SceneManager>());

@@ -1,5 +1,6 @@
 #include "tests/engine/runtime/runtime_fixture.h"
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/error.h"
 #include "engine/data/scene_manager.h"
 #include "engine/render/camera.h"
@@ -22,6 +23,17 @@ class RuntimeRenderTest : public RuntimeFixture {};
 Json ReadJson(const std::filesystem::path& file) {
     std::ifstream in(file);
     return Json::parse(in);
+}
+
+TEST_F(RuntimeRenderTest, WithoutAListenerTheSceneIsHeardFromTheDrawingCamera) {
+    engine::GameObject* eye = Make("Eye");
+    eye->transform()->set_position({3, 2, -5});
+    eye->AddComponent<engine::Camera>();
+    Step();
+    EXPECT_EQ(modules.audio->listenerPosition(), engine::Vec3(3, 2, -5));
+    eye->SetActive(false);  // no camera draws: the origin
+    Step();
+    EXPECT_EQ(modules.audio->listenerPosition(), engine::Vec3::zero());
 }
 
 TEST_F(RuntimeRenderTest, TheYardsViewComesFromData) {

@@ -73,7 +73,8 @@ public:
     // A descendant by a path of names separated by '/', or nullptr.
     [[nodiscard]] Transform* Find(std::string_view path) const;
 
-    // Set whenever the transform is changed by code; the physics layer clears it after syncing.
+    // Set whenever the transform is changed by code. The engine never clears it (physics notices
+    // moves by comparing poses); code that watches a transform clears it itself.
     bool hasChanged = true;
 
 private:

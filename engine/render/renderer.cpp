@@ -29,6 +29,30 @@ enum Attribute : GLuint {
     kColor = 10,
 };
 
+// Points attribute `index` of the bound vertex array at `components` floats, `offset` bytes into
+// each `stride`-byte element of the bound buffer; per instance instead of per vertex if asked.
+void FloatAttribute(GLuint index, GLint components, GLsizei stride, std::size_t offset, bool perInstance = false) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    if (perInstance) glVertexAttribDivisor(index, 1);
+}
+
+// A vertex array for quads of V (position, uv, colour at locations 0, 1, 2) over its own
+// vertex and index buffers.
+template <typename V>
+void MakeQuadVertexArray(GLuint& vao, GLuint& vertexBuffer, GLuint& indexBuffer) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vertexBuffer);
+    glGenBuffers(1, &indexBuffer);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    constexpr GLint kPositionComponents = sizeof(V::position) / sizeof(float);
+    FloatAttribute(0, kPositionComponents, sizeof(V), offsetof(V, position));
+    FloatAttribute(1, 2, sizeof(V), offsetof(V, uv));
+    FloatAttribute(2, 4, sizeof(V), offsetof(V, color));
+    glBindVertexArray(0);
+}
+
 // Per instance: model matrix (16), normal matrix columns (9), colour (4).
 constexpr int kInstanceFloats = 29;
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
@@ -396,14 +420,9 @@ struct Renderer::Impl {
                      static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                      mesh.indices.data(), GL_STATIC_DRAW);
         const GLsizei stride = 8 * sizeof(float);
-        glEnableVertexAttribArray(kPosition);
-        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(kNormal);
-        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(kUv);
-        glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(6 * sizeof(float)));
+        FloatAttribute(kPosition, 3, stride, 0);
+        FloatAttribute(kNormal, 3, stride, 3 * sizeof(float));
+        FloatAttribute(kUv, 2, stride, 6 * sizeof(float));
         for (GLuint a = kModel; a <= kColor; ++a) glVertexAttribDivisor(a, 1);
         glBindVertexArray(0);
         gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
@@ -413,22 +432,12 @@ struct Renderer::Impl {
     // Points the per-instance attributes of the bound vertex array at instances from `first`.
     void BindInstances(std::size_t first) const {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        const auto at = [first](int floatOffset) {
-            return reinterpret_cast<const void*>((first * kInstanceFloats + floatOffset) *
-                                                 sizeof(float));
+        const auto at = [first](std::size_t floatOffset) {
+            return (first * kInstanceFloats + floatOffset) * sizeof(float);
         };
-        for (GLuint c = 0; c < 4; ++c) {
-            glEnableVertexAttribArray(kModel + c);
-            glVertexAttribPointer(kModel + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
-                                  at(static_cast<int>(c) * 4));
-        }
-        for (GLuint c = 0; c < 3; ++c) {
-            glEnableVertexAttribArray(kNormalMatrix + c);
-            glVertexAttribPointer(kNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
-                                  at(16 + static_cast<int>(c) * 3));
-        }
-        glEnableVertexAttribArray(kColor);
-        glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(25));
+        for (GLuint c = 0; c < 4; ++c) FloatAttribute(kModel + c, 4, kInstanceStride, at(c * 4));
+        for (GLuint c = 0; c < 3; ++c) FloatAttribute(kNormalMatrix + c, 3, kInstanceStride, at(16 + c * 3));
+        FloatAttribute(kColor, 4, kInstanceStride, at(25));
     }
 
     // Without instancing the same attributes come from constant values set per draw.
@@ -570,18 +579,11 @@ Renderer::Renderer(Window& window) : _window(window), _impl(std::make_unique<Imp
     const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
     glBindBuffer(GL_ARRAY_BUFFER, r.billboardCorners);
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    FloatAttribute(0, 2, 2 * sizeof(float), 0);
     glBindBuffer(GL_ARRAY_BUFFER, r.billboardBuffer);
     static_assert(sizeof(Billboard) == 8 * sizeof(float));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard),
-                          reinterpret_cast<const void*>(offsetof(Billboard, position)));
-    glVertexAttribDivisor(1, 1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard),
-                          reinterpret_cast<const void*>(offsetof(Billboard, color)));
-    glVertexAttribDivisor(2, 1);
+    FloatAttribute(1, 4, sizeof(Billboard), offsetof(Billboard, position), true);
+    FloatAttribute(2, 4, sizeof(Billboard), offsetof(Billboard, color), true);
     glBindVertexArray(0);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -591,21 +593,7 @@ Renderer::Renderer(Window& window) : _window(window), _impl(std::make_unique<Imp
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    glGenVertexArrays(1, &r.overlayVao);
-    glGenBuffers(1, &r.overlayVertexBuffer);
-    glGenBuffers(1, &r.overlayIndexBuffer);
-    glBindVertexArray(r.overlayVao);
-    glBindBuffer(GL_ARRAY_BUFFER, r.overlayVertexBuffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                          reinterpret_cast<const void*>(offsetof(Vertex2D, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                          reinterpret_cast<const void*>(offsetof(Vertex2D, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                          reinterpret_cast<const void*>(offsetof(Vertex2D, color)));
-    glBindVertexArray(0);
+    MakeQuadVertexArray<Vertex2D>(r.overlayVao, r.overlayVertexBuffer, r.overlayIndexBuffer);
     r.ReserveOverlay(1024);
 
     r.worldQuadProgram = LinkProgram(kWorldQuadVertex, kWorldQuadFragment, "world quads");
@@ -614,21 +602,7 @@ Renderer::Renderer(Window& window) : _window(window), _impl(std::make_unique<Imp
                    glGetUniformLocation(wp, "uTexture"),        glGetUniformLocation(wp, "uCameraPosition"),
                    glGetUniformLocation(wp, "uFogMode"),        glGetUniformLocation(wp, "uFogColor"),
                    glGetUniformLocation(wp, "uFog")};
-    glGenVertexArrays(1, &r.worldQuadVao);
-    glGenBuffers(1, &r.worldQuadVertexBuffer);
-    glGenBuffers(1, &r.worldQuadIndexBuffer);
-    glBindVertexArray(r.worldQuadVao);
-    glBindBuffer(GL_ARRAY_BUFFER, r.worldQuadVertexBuffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(WorldVertex),
-                          reinterpret_cast<const void*>(offsetof(WorldVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(WorldVertex),
-                          reinterpret_cast<const void*>(offsetof(WorldVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(WorldVertex),
-                          reinterpret_cast<const void*>(offsetof(WorldVertex, color)));
-    glBindVertexArray(0);
+    MakeQuadVertexArray<WorldVertex>(r.worldQuadVao, r.worldQuadVertexBuffer, r.worldQuadIndexBuffer);
     Impl::WriteQuadIndices(r.worldQuadVao, r.worldQuadIndexBuffer, r.worldQuadIndexCapacity, 256);
     r.overlayCursor = 0;
 

@@ -33,7 +33,7 @@ public:
     void OnDeactivate() override;
 
 private:
-    detail::RegistrySlot _slot;
+    RegistrySlot _slot;
 };
 
 }  // namespace engine

@@ -41,7 +41,7 @@ public:
 
 private:
     friend class RenderSystem;
-    detail::RegistrySlot _slot;
+    RegistrySlot _slot;
     bool _visible = false;
 };
 

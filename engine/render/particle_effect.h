@@ -89,7 +89,7 @@ private:
     void EmitOver(float from, float to);
     void Finish();
 
-    detail::RegistrySlot _slot;
+    RegistrySlot _slot;
     std::vector<Particle> _particles;
     std::vector<Billboard> _billboards;
     float _time = 0.0f;

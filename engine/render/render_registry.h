@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include "engine/core/active_registry.h"
 
 namespace engine {
 
@@ -11,48 +11,10 @@ class Light;
 
 namespace detail {
 
-// A component's place in one of the render lists; copies start outside every list.
-struct RegistrySlot {
-    int index = -1;
-    RegistrySlot() = default;
-    RegistrySlot(const RegistrySlot&) {}
-    RegistrySlot& operator=(const RegistrySlot&) { return *this; }
-};
-
-// The active (enabled, in an active hierarchy) components of one kind. Components join on
-// activation and leave on deactivation or destruction; removal swaps the last entry into the
-// gap, so both are O(1) and a whole scene leaving costs nothing quadratic.
-template <typename T>
-class Registry {
-public:
-    void Add(T* item, RegistrySlot& slot) {
-        if (slot.index >= 0) return;
-        slot.index = static_cast<int>(_items.size());
-        _items.push_back({item, &slot});
-    }
-    void Remove(RegistrySlot& slot) {
-        if (slot.index < 0) return;
-        const auto i = static_cast<std::size_t>(slot.index);
-        _items[i] = _items.back();
-        _items[i].slot->index = static_cast<int>(i);
-        _items.pop_back();
-        slot.index = -1;
-    }
-    [[nodiscard]] std::size_t size() const { return _items.size(); }
-    [[nodiscard]] T* operator[](std::size_t i) const { return _items[i].item; }
-
-private:
-    struct Entry {
-        T* item;
-        RegistrySlot* slot;
-    };
-    std::vector<Entry> _items;
-};
-
-Registry<Camera>& Cameras();
-Registry<MeshRenderer>& MeshRenderers();
-Registry<ParticleEffect>& ParticleEffects();
-Registry<Light>& Lights();
+ActiveRegistry<Camera>& Cameras();
+ActiveRegistry<MeshRenderer>& MeshRenderers();
+ActiveRegistry<ParticleEffect>& ParticleEffects();
+ActiveRegistry<Light>& Lights();
 
 }  // namespace detail
 }  // namespace engine

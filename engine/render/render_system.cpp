@@ -15,20 +15,20 @@
 namespace engine {
 
 namespace detail {
-Registry<Camera>& Cameras() {
-    static Registry<Camera> list;
+ActiveRegistry<Camera>& Cameras() {
+    static ActiveRegistry<Camera> list;
     return list;
 }
-Registry<MeshRenderer>& MeshRenderers() {
-    static Registry<MeshRenderer> list;
+ActiveRegistry<MeshRenderer>& MeshRenderers() {
+    static ActiveRegistry<MeshRenderer> list;
     return list;
 }
-Registry<ParticleEffect>& ParticleEffects() {
-    static Registry<ParticleEffect> list;
+ActiveRegistry<ParticleEffect>& ParticleEffects() {
+    static ActiveRegistry<ParticleEffect> list;
     return list;
 }
-Registry<Light>& Lights() {
-    static Registry<Light> list;
+ActiveRegistry<Light>& Lights() {
+    static ActiveRegistry<Light> list;
     return list;
 }
 }  // namespace detail

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/core/active_registry.h"
 #include "engine/core/component.h"
 #include "engine/text/text_layout.h"
 #include "engine/ui/ui_types.h"
 
 #include <string>
-#include <vector>
 
 namespace engine {
 
@@ -33,21 +33,18 @@ public:
     VerticalAlignment verticalAlignment = VerticalAlignment::Middle;
 
     TextMesh() = default;
-    // A copy starts outside the list of shown texts; its activation puts it in.
-    TextMesh(const TextMesh& other);
+    TextMesh(const TextMesh&) = default;
     ~TextMesh() override;
 
     // Every text mesh that is active and enabled right now, so the drawing never walks the
     // whole scene. Order is not kept.
-    [[nodiscard]] static const std::vector<TextMesh*>& active();
+    [[nodiscard]] static const ActiveRegistry<TextMesh>& active();
 
     void OnActivate() override;
     void OnDeactivate() override;
-    void OnDestroy() override;
 
 private:
-    void Leave();
-    int _activeIndex = -1;
+    RegistrySlot _slot;  // copies start outside the list; their activation puts them in
 };
 
 }  // namespace engine

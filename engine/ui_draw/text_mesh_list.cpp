@@ -36,8 +36,8 @@ void TextMeshList::Build() {
 void TextMeshList::Emit() {
     _batches.clear();
     _stats = {};
-    for (const TextMesh* mesh : TextMesh::active())
-        if (!mesh->destroyed() && mesh->isActiveAndEnabled()) EmitMesh(*mesh);
+    const ActiveRegistry<TextMesh>& shown = TextMesh::active();
+    for (std::size_t i = 0; i < shown.size(); ++i) EmitMesh(*shown[i]);
 }
 
 void TextMeshList::EmitMesh(const TextMesh& mesh) {

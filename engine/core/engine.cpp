@@ -291,7 +291,6 @@ GameObject* Engine::CreateObject(std::string name) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     GameObject* o = owned.get();
     o->_engine = this;
-    o->_creationIndex = _nextCreationIndex++;
     _objects.push_back(std::move(owned));
     auto t = std::make_unique<Transform>();
     o->_transform = t.get();
@@ -601,14 +600,8 @@ void Engine::RunRoutines() {
             !Object::IsAlive(r->owner) || r->ownerPtr->_routineEpoch != r->epoch)
             FinishRoutine(*r);
     }
+    // Finished routines leave the list at the end of the frame, with any stopped meanwhile.
     _inRoutinePass = false;
-    if (_routinesDirty) {
-        std::erase_if(_routines, [](const std::unique_ptr<RoutineState>& r) { return r->done && !r->running; });
-        _routinesDirty = false;
-        // Stops that happened during the pass are swept at the end of the frame.
-        for (const auto& r : _routines)
-            if (!Object::IsAlive(r->owner) || r->ownerPtr->_routineEpoch != r->epoch) _routinesDirty = true;
-    }
 }
 
 namespace detail {

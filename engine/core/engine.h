@@ -131,7 +131,6 @@ private:
     // Objects in creation order; destroyed ones leave a null that the end of the frame removes,
     // so raw pointers taken during a frame stay valid until then.
     std::vector<std::unique_ptr<GameObject>> _objects;
-    size_t _nextCreationIndex = 0;
     bool _objectsDirty = false;
     std::vector<std::unique_ptr<GameObject>> _deadObjects;
     std::vector<ObjectId> _componentsToCompact;

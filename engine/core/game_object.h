@@ -100,7 +100,6 @@ private:
     bool _constructing = false;
     bool _destroyPending = false;
     bool _dead = false;
-    size_t _creationIndex = 0;
 };
 
 template <typename T>

@@ -475,7 +475,7 @@ void Engine::Compact() {
     if (_routinesDirty && !_inRoutinePass) {
         for (auto& r : _routines) {
             if (r->done || r->running) continue;
-            if (!Object::IsAlive(r->owner) || r->ownerPtr->_routineEpoch != r->epoch) FinishRoutine(*r);
+            if (OwnerLetGo(*r)) FinishRoutine(*r);
         }
         std::erase_if(_routines, [](const std::unique_ptr<RoutineState>& r) { return r->done && !r->running; });
         _routinesDirty = false;
@@ -496,6 +496,10 @@ void Engine::Compact() {
 
 // ---------------------------------------------------------------------------------------------
 // Routines
+
+bool Engine::OwnerLetGo(const RoutineState& r) {
+    return !Object::IsAlive(r.owner) || r.ownerPtr->_routineEpoch != r.epoch;
+}
 
 RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
     if (!owner || owner->_destroyed || !owner->alive()) {
@@ -522,7 +526,7 @@ RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
     r->running = false;
     _runningRoutine = outer;
     const uint64_t id = r->id;
-    if (h.done() || r->stopRequested || !Object::IsAlive(r->owner) || owner->_routineEpoch != r->epoch)
+    if (h.done() || r->stopRequested || OwnerLetGo(*r))
         FinishRoutine(*r);
     return {id};
 }
@@ -570,7 +574,7 @@ void Engine::StopAllRoutines(Component* owner) {
 size_t Engine::routineCount() const {
     size_t n = 0;
     for (const auto& r : _routines)
-        if (!r->done && Object::IsAlive(r->owner) && r->ownerPtr->_routineEpoch == r->epoch) ++n;
+        if (!r->done && !OwnerLetGo(*r)) ++n;
     return n;
 }
 
@@ -580,7 +584,7 @@ void Engine::RunRoutines() {
     for (size_t i = 0; i < n; ++i) {
         RoutineState* r = _routines[i].get();
         if (r->done || r->running) continue;
-        if (!Object::IsAlive(r->owner) || r->ownerPtr->_routineEpoch != r->epoch) {
+        if (OwnerLetGo(*r)) {
             FinishRoutine(*r);
             continue;
         }
@@ -597,7 +601,7 @@ void Engine::RunRoutines() {
         r->running = false;
         _runningRoutine = outer;
         if (r->stopRequested || Routine::Handle::from_address(r->root.address()).done() ||
-            !Object::IsAlive(r->owner) || r->ownerPtr->_routineEpoch != r->epoch)
+            OwnerLetGo(*r))
             FinishRoutine(*r);
     }
     // Finished routines leave the list at the end of the frame, with any stopped meanwhile.

@@ -107,6 +107,8 @@ private:
     template <int Hook>
     void RunHook();
     void RunRoutines();
+    // The routine's component is gone, or has ended its routines since this one started.
+    static bool OwnerLetGo(const RoutineState& r);
     void FinishRoutine(RoutineState& r);
     void EndOfFrame();
     void DestroyNow(Object* target);

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "tests/support/engine_fixture.h"
+#include "tests/support/canvas_fixture.h"
 
-#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_simulator.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/screen.h"
 #include "engine/ui/ui_image.h"
 
 #include <string>
@@ -55,27 +52,10 @@ private:
 
 // A headless engine with an event system, a 1920 x 1080 screen and one canvas at that
 // reference resolution, so canvas units are pixels until a test resizes the screen.
-class UiFixture : public testing_support::EngineFixture {
+class UiFixture : public testing_support::CanvasFixture {
 protected:
-    UiFixture() {
-        engine::Screen::SetSize(1920, 1080);
-        canvasObject = Make("Canvas");
-        canvas = canvasObject->AddComponent<engine::Canvas>();
-        canvasObject->AddComponent<engine::RectTransform>();
-    }
+    UiFixture() : CanvasFixture(1920, 1080) {}
 
-    // A rectangle under parent (the canvas by default) with a point anchor: placed by its
-    // bottom-left corner at pos inside the parent.
-    engine::RectTransform* MakeRect(const std::string& name, engine::Vec2 pos, engine::Vec2 size,
-                                    engine::GameObject* parent = nullptr) {
-        engine::GameObject* o = Make(name, parent ? parent : canvasObject);
-        auto* r = o->AddComponent<engine::RectTransform>();
-        r->SetAnchors({0, 0}, {0, 0});
-        r->set_pivot({0, 0});
-        r->set_anchoredPosition(pos);
-        r->set_sizeDelta(size);
-        return r;
-    }
     // MakeRect plus an image and a recorder writing into the journal under the object's name.
     engine::UIImage* MakeImage(const std::string& name, engine::Vec2 pos, engine::Vec2 size,
                                engine::GameObject* parent = nullptr) {
@@ -96,8 +76,6 @@ protected:
 
     // Declared after the engine (in the base), so it leaves the engine's modules first.
     engine::EventSystem events{*engine};
-    engine::GameObject* canvasObject = nullptr;
-    engine::Canvas* canvas = nullptr;
 };
 
 using Strings = std::vector<std::string>;

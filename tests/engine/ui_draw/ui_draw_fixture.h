@@ -1,13 +1,10 @@
 #pragma once
 
-#include "tests/support/engine_fixture.h"
+#include "tests/support/canvas_fixture.h"
 
 #include "engine/text/font_family.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/screen.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_image.h"
 
@@ -21,31 +18,15 @@ constexpr int kScreenHeight = 360;
 
 // A headless engine with a 640 x 360 screen and one canvas at the 1920 x 1080 reference, so a
 // canvas unit is a third of a pixel. The game's fonts are loaded once for the whole program.
-class UiDrawFixture : public testing_support::EngineFixture {
+class UiDrawFixture : public testing_support::CanvasFixture {
 protected:
-    UiDrawFixture() {
-        engine::Screen::SetSize(kScreenWidth, kScreenHeight);
-        canvasObject = Make("Canvas");
-        canvasObject->AddComponent<engine::Canvas>();
-        canvasObject->AddComponent<engine::RectTransform>();
-    }
+    UiDrawFixture() : CanvasFixture(kScreenWidth, kScreenHeight) {}
 
     static engine::FontFamily& Fonts() {
         static engine::FontFamily fonts = engine::FontFamily::LoadGameFonts();
         return fonts;
     }
 
-    // A rectangle placed by its bottom-left corner at pos (canvas units) inside parent.
-    engine::RectTransform* MakeRect(const std::string& name, engine::Vec2 pos, engine::Vec2 size,
-                                    engine::GameObject* parent = nullptr) {
-        engine::GameObject* o = Make(name, parent ? parent : canvasObject);
-        auto* r = o->AddComponent<engine::RectTransform>();
-        r->SetAnchors({0, 0}, {0, 0});
-        r->set_pivot({0, 0});
-        r->set_anchoredPosition(pos);
-        r->set_sizeDelta(size);
-        return r;
-    }
     // A rectangle filling its parent.
     engine::RectTransform* MakeStretched(const std::string& name, engine::GameObject* parent) {
         auto* r = Make(name, parent)->AddComponent<engine::RectTransform>();
@@ -88,8 +69,6 @@ protected:
         slider->SetValueWithoutNotify(0);  // places the parts it did not know when it woke
         return slider;
     }
-
-    engine::GameObject* canvasObject = nullptr;
 };
 
 }  // namespace ui_draw_testing

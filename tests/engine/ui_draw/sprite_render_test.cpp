@@ -1,6 +1,6 @@
 // Sprites drawn by the real renderer offscreen (Mesa's software GL) and read back: which colour
 // lands in which part of the image, never exact pixels.
-#include "tests/engine/ui_draw/ui_draw_fixture.h"
+#include "tests/engine/ui_draw/ui_render_suite.h"
 
 #include "engine/data/asset.h"
 #include "engine/platform/content_path.h"
@@ -57,15 +57,11 @@ Image Quarters(Rgba topLeft, Rgba topRight, Rgba bottomLeft, Rgba bottomRight) {
 
 Image Solid(Rgba c) { return Quarters(c, c, c, c); }
 
-class SpriteRenderTest : public testing_support::GlSuite<ui_draw_testing::UiDrawFixture, kScreenWidth, kScreenHeight> {
+class SpriteRenderTest : public ui_draw_testing::UiRenderSuite {
 protected:
     void SetUp() override {
-        if (!renderer) GTEST_SKIP() << SkipReason();
-        system = std::make_unique<engine::RenderSystem>(renderer);
-        system->SetRenderScale(1.0f);
-        engine->AddModule(system.get());
-        ui = std::make_unique<engine::UiRenderer>(*renderer, Fonts());
-        ui->Install(*system, *window);
+        UiRenderSuite::SetUp();
+        if (!system) return;
         Make("Camera")->AddComponent<engine::Camera>();
         // Sprites come from a folder of this test's own.
         content = std::filesystem::temp_directory_path() / ("crosswire_sprites_" + std::to_string(getpid()));
@@ -75,9 +71,7 @@ protected:
     }
     void TearDown() override {
         if (!system) return;
-        engine->ClearScene();
-        engine->RemoveModule(system.get());
-        ui.reset();
+        UiRenderSuite::TearDown();
         engine::Assets::SetRoots(engine::ContentPath::DefaultRoots());
         std::filesystem::remove_all(content);
     }
@@ -91,11 +85,6 @@ protected:
         return image;
     }
 
-    Image Frame() {
-        Step(1);
-        return ReadFrame();
-    }
-
     // The screen pixel in the middle of one quarter of an image's rectangle.
     static Rgb Quarter(const Image& frame, const engine::UIImage& image, bool top, bool left) {
         const UIRect r = image.screenRect();
@@ -103,8 +92,6 @@ protected:
                        static_cast<int>(r.y + r.height * (top ? 0.75f : 0.25f)));
     }
 
-    std::unique_ptr<engine::RenderSystem> system;
-    std::unique_ptr<engine::UiRenderer> ui;
     std::filesystem::path content;
 };
 

@@ -1,6 +1,6 @@
 // 3D text: the quads the list builds in each object's space (headless), and the same text drawn
 // into a scene by the real renderer (Mesa's software GL, no display server) and read back.
-#include "tests/engine/ui_draw/ui_draw_fixture.h"
+#include "tests/engine/ui_draw/ui_render_suite.h"
 
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
@@ -189,15 +189,11 @@ Extent TextExtent(const Image& image, int x0 = 0, int x1 = -1) {
     return e;
 }
 
-class TextMeshRenderTest : public testing_support::GlSuite<ui_draw_testing::UiDrawFixture, kScreenWidth, kScreenHeight> {
+class TextMeshRenderTest : public ui_draw_testing::UiRenderSuite {
 protected:
     void SetUp() override {
-        if (!renderer) GTEST_SKIP() << SkipReason();
-        system = std::make_unique<engine::RenderSystem>(renderer);
-        system->SetRenderScale(1.0f);
-        engine->AddModule(system.get());
-        ui = std::make_unique<engine::UiRenderer>(*renderer, Fonts());
-        ui->Install(*system, *window);
+        UiRenderSuite::SetUp();
+        if (!system) return;
 
         GameObject* cameraObject = Make("Camera");
         cameraObject->transform()->set_position({0, 1, -5});
@@ -210,12 +206,6 @@ protected:
         text->characterSize = 0.5f;
         text->color = {1, 1, 0, 1};
     }
-    void TearDown() override {
-        if (!system) return;
-        engine->ClearScene();
-        engine->RemoveModule(system.get());
-        ui.reset();
-    }
 
     GameObject* MakeBox(const std::string& name, Vec3 position, Vec3 size) {
         GameObject* o = Make(name);
@@ -224,11 +214,6 @@ protected:
         r->mesh = engine::Mesh::Box(size);
         r->set_material(grey);
         return o;
-    }
-
-    Image Frame() {
-        Step(1);
-        return ReadFrame();
     }
 
     // Where a point of the text's plane lands on the screen, in pixels from the bottom left.
@@ -244,8 +229,6 @@ protected:
         return OnScreen(b.right, 0).x - OnScreen(b.left, 0).x;
     }
 
-    std::unique_ptr<engine::RenderSystem> system;
-    std::unique_ptr<engine::UiRenderer> ui;
     engine::Camera* camera = nullptr;
     GameObject* backdrop = nullptr;
     TextMesh* text = nullptr;

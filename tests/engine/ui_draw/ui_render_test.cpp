@@ -1,6 +1,6 @@
 // The interface drawn over a scene by the real renderer (Mesa's software GL, no display
 // server) and read back: coarse features only, which colour is where, never exact pixels.
-#include "tests/engine/ui_draw/ui_draw_fixture.h"
+#include "tests/engine/ui_draw/ui_render_suite.h"
 
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
@@ -33,34 +33,17 @@ bool IsYellow(Rgb c) { return c.r > 150 && c.g > 150 && c.b < 80; }
 bool IsWhite(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 bool IsSky(Rgb c) { return c.b > c.r + 20; }
 
-class UiRenderTest : public testing_support::GlSuite<ui_draw_testing::UiDrawFixture, kScreenWidth, kScreenHeight> {
+class UiRenderTest : public ui_draw_testing::UiRenderSuite {
 protected:
     void SetUp() override {
-        if (!renderer) GTEST_SKIP() << SkipReason();
+        UiRenderSuite::SetUp();
+        if (!system) return;
         ASSERT_EQ(window->width(), kScreenWidth);
         ASSERT_EQ(window->height(), kScreenHeight);
-        system = std::make_unique<engine::RenderSystem>(renderer);
-        system->SetRenderScale(1.0f);
-        engine->AddModule(system.get());
-        ui = std::make_unique<engine::UiRenderer>(*renderer, Fonts());
-        ui->Install(*system, *window);
         // A camera with nothing in view: the sky behind the interface.
         Make("Camera")->AddComponent<engine::Camera>();
     }
-    void TearDown() override {
-        if (!system) return;
-        engine->ClearScene();
-        engine->RemoveModule(system.get());
-        ui.reset();
-    }
 
-    Image Frame() {
-        Step(1);
-        return ReadFrame();
-    }
-
-    std::unique_ptr<engine::RenderSystem> system;
-    std::unique_ptr<engine::UiRenderer> ui;
 };
 
 TEST_F(UiRenderTest, ButtonSliderAndLabelShowWhereTheyAre) {

@@ -269,6 +269,27 @@ private:
     M _m;
 };
 
+// An operation written beside the type rather than in it: a free function taking the owner
+// first, then no parameter or one (for calls data needs that the type's own members do not fit).
+template <typename Owner, typename F, typename... P>
+class FreeEntry final : public EntryPoint {
+public:
+    static_assert(sizeof...(P) <= 1, "an entry point takes at most one argument");
+    FreeEntry(std::string n, F f) : EntryPoint(std::move(n), detail::KindOfParams<P...>(), detail::TypeOfParams<P...>()), _f(f) {}
+    bool Call(void* self, const ArgValue& arg) const override {
+        Owner& o = *detail::OwnerCast<Owner>(self);
+        if constexpr (sizeof...(P) == 0) {
+            _f(o);
+            return true;
+        } else {
+            return detail::WithArg<P...>(arg, [&](auto&& x) { _f(o, std::forward<decltype(x)>(x)); });
+        }
+    }
+
+private:
+    F _f;
+};
+
 template <typename F, typename... P>
 class StaticEntry final : public EntryPoint {
 public:
@@ -651,10 +672,17 @@ public:
         return *this;
     }
     // A public operation data may call: no parameter or one of bool, int, float, string, Vec2,
-    // Vec3, an object/component pointer (or any type a signal raises by reference).
+    // Vec3, an object/component pointer (or any type a signal raises by reference). Also a free
+    // function taking the type first, `void (*)(T&[, P])`.
     template <typename M>
     TypeBuilder& EntryPoint(std::string name, M method) {
         _t.ownEntries.push_back(MakeEntry(std::move(name), method));
+        return *this;
+    }
+    // A field whose data form the value traits do not give (a bit set read as flag names, a
+    // value whose loader lives in a higher layer): the binding does the reading and writing.
+    TypeBuilder& CustomField(std::unique_ptr<FieldBinding> field) {
+        _t.ownFields.push_back(std::move(field));
         return *this;
     }
     // A static operation, called from data as "TypeName.name".
@@ -674,6 +702,11 @@ private:
     static std::unique_ptr<engine::EntryPoint> MakeEntry(std::string name, R (C::*m)(P...) const) {
         static_assert(std::is_base_of_v<C, T>, "the operation must belong to the type");
         return std::make_unique<MethodEntry<T, R (C::*)(P...) const, P...>>(std::move(name), m);
+    }
+    template <typename R, typename C, typename... P>
+    static std::unique_ptr<engine::EntryPoint> MakeEntry(std::string name, R (*f)(C&, P...)) {
+        static_assert(std::is_base_of_v<C, T>, "the operation must take the type");
+        return std::make_unique<FreeEntry<T, R (*)(C&, P...), P...>>(std::move(name), f);
     }
     template <typename R, typename... P>
     static std::unique_ptr<engine::EntryPoint> MakeStatic(std::string name, R (*f)(P...)) {

@@ -95,6 +95,7 @@ void RegisterType(TypeBuilder<RigidBody>& t) {
         .Field("isKinematic", &RigidBody::isKinematic)
         .Field("freezeRotation", &RigidBody::freezeRotation)
         .Field("centerOfMass", &RigidBody::centerOfMass)
+        .CustomField(std::make_unique<ConstraintsField>())
         .EntryPoint("set_velocity", &RigidBody::set_velocity)
         .EntryPoint("set_angularVelocity", &RigidBody::set_angularVelocity)
         .EntryPoint("MovePosition", &RigidBody::MovePosition)
@@ -139,10 +140,8 @@ void RegisterType(TypeBuilder<WheelCollider>& t) {
 }
 
 void RegisterPhysicsTypes() {
-    // Registered once, before anything could have read the body's field table.
     static const bool registered = [] {
-        TypeReflection& body = ReflectionOf<RigidBody>();
-        body.ownFields.push_back(std::make_unique<ConstraintsField>());
+        (void)ReflectionOf<RigidBody>();
         (void)ReflectionOf<Physics>();
         (void)ReflectionOf<Collider>();
         (void)ReflectionOf<BoxCollider>();

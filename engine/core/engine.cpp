@@ -73,51 +73,33 @@ void Engine::Step(float realDt) {
             RunStarts();
             _inPhysics = true;
             RunHook<2>();
-            for (size_t i = 0; i < _modules.size(); ++i) {
-                try {
-                    _modules[i]->OnPhysicsStep(_fixedDt);
-                } catch (const std::exception& e) {
-                    Log::Error("physics module threw: {}", e.what());
-                }
-            }
+            RunModules("physics", &EngineModule::OnPhysicsStep, _fixedDt);
             _inPhysics = false;
         }
         if (_accumulator >= _fixedDt) _accumulator = std::fmod(_accumulator, static_cast<double>(_fixedDt));
         if (_accumulator < 0) _accumulator = 0;
     }
 
-    for (size_t i = 0; i < _modules.size(); ++i) {
-        try {
-            _modules[i]->OnInput();
-        } catch (const std::exception& e) {
-            Log::Error("input module threw: {}", e.what());
-        }
-    }
+    RunModules("input", &EngineModule::OnInput);
 
     RunStarts();
     RunHook<0>();
     RunRoutines();
-    for (size_t i = 0; i < _modules.size(); ++i) {
-        try {
-            _modules[i]->OnAnimate(_deltaTime);
-        } catch (const std::exception& e) {
-            Log::Error("animation module threw: {}", e.what());
-        }
-    }
+    RunModules("animation", &EngineModule::OnAnimate, _deltaTime);
     RunHook<1>();
-    for (size_t i = 0; i < _modules.size(); ++i) {
-        try {
-            _modules[i]->OnRender();
-        } catch (const std::exception& e) {
-            Log::Error("render module threw: {}", e.what());
-        }
-    }
+    RunModules("render", &EngineModule::OnRender);
     EndOfFrame();
+    RunModules("end-of-frame", &EngineModule::OnEndFrame);
+}
+
+template <typename... A>
+void Engine::RunModules(const char* what, void (EngineModule::*step)(A...), A... args) {
+    // By index: a module may add another while it runs.
     for (size_t i = 0; i < _modules.size(); ++i) {
         try {
-            _modules[i]->OnEndFrame();
+            (_modules[i]->*step)(args...);
         } catch (const std::exception& e) {
-            Log::Error("end-of-frame module threw: {}", e.what());
+            Log::Error("{} module threw: {}", what, e.what());
         }
     }
 }

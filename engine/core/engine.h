@@ -104,6 +104,10 @@ private:
     void ActivateComponent(Component* c);
     void DeactivateComponent(Component* c);
     void RunStarts();
+    // One fixed point of every module, in the order they were added; a module that throws is
+    // logged and the rest still run.
+    template <typename... A>
+    void RunModules(const char* what, void (EngineModule::*step)(A...), A... args);
     template <int Hook>
     void RunHook();
     void RunRoutines();

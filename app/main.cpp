@@ -45,24 +45,26 @@ std::pair<std::string, std::string> SplitAssignment(const std::string& text, con
     return {text.substr(0, eq), text.substr(eq + 1)};
 }
 
+// The whole of text as a number of type T, or a bad-option error naming what was expected.
+template <typename T>
+T ParseNumber(const std::string& text, const char* option, const char* expected) {
+    T v{};
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size())
+        throw CLI::ValidationError(option, std::string(expected) + ": '" + text + "'");
+    return v;
+}
+
 // Preferences given on the command line land before the first frame, as if stored by a
 // previous run.
 void ApplyPreferenceOptions(const Options& o, engine::PreferenceStore& prefs) {
     for (const std::string& a : o.prefInts) {
         auto [key, value] = SplitAssignment(a, "--pref-int");
-        int v = 0;
-        const auto r = std::from_chars(value.data(), value.data() + value.size(), v);
-        if (r.ec != std::errc() || r.ptr != value.data() + value.size())
-            throw CLI::ValidationError("--pref-int", "not an integer: '" + value + "'");
-        prefs.SetInt(key, v);
+        prefs.SetInt(key, ParseNumber<int>(value, "--pref-int", "not an integer"));
     }
     for (const std::string& a : o.prefFloats) {
         auto [key, value] = SplitAssignment(a, "--pref-float");
-        float v = 0;
-        const auto r = std::from_chars(value.data(), value.data() + value.size(), v);
-        if (r.ec != std::errc() || r.ptr != value.data() + value.size())
-            throw CLI::ValidationError("--pref-float", "not a number: '" + value + "'");
-        prefs.SetFloat(key, v);
+        prefs.SetFloat(key, ParseNumber<float>(value, "--pref-float", "not a number"));
     }
     for (const std::string& a : o.prefStrings) {
         auto [key, value] = SplitAssignment(a, "--pref-string");
@@ -142,16 +144,14 @@ int RunWindowed(const Options& o) {
         last = now;
         e.Step(capture ? o.fixedDt : measured);
         ++frame;
-        if (capture && frame >= frameLimit) {
-            // Read before the swap: the back buffer holds the frame just drawn.
-            if (!engine::WritePng(renderer.ReadPixels(), o.screenshot)) {
-                std::fprintf(stderr, "crosswire: cannot write the screenshot to %s\n", o.screenshot.c_str());
-                status = 1;
-            }
-            running = false;
+        const bool last = frameLimit > 0 && frame >= frameLimit;
+        // Read before the swap: the back buffer holds the frame just drawn.
+        if (capture && last && !engine::WritePng(renderer.ReadPixels(), o.screenshot)) {
+            std::fprintf(stderr, "crosswire: cannot write the screenshot to %s\n", o.screenshot.c_str());
+            status = 1;
         }
         window.Swap();
-        if (frameLimit > 0 && frame >= frameLimit) running = false;
+        if (last) running = false;
     }
     e.ClearScene();
     if (status == 0) {

@@ -34,6 +34,8 @@ function(crosswire_test name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_DEPS} crosswire_testsupport GTest::gtest GTest::gmock)
+  # Fixtures are found from the source tree, whatever path the compiler was given.
+  target_compile_definitions(${name} PRIVATE "CROSSWIRE_TESTS_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}\"")
   crosswire_warnings(${name})
   # The tests run under `cmake -E env` so every variable reaches them (a list given to
   # gtest_discover_tests as ENVIRONMENT is split apart on the way).

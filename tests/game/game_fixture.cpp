@@ -30,7 +30,7 @@ std::filesystem::path MakeDataDir() {
 
 }  // namespace
 
-std::filesystem::path FixtureRoot() { return std::filesystem::path(__FILE__).parent_path() / "fixtures"; }
+std::filesystem::path FixtureRoot() { return std::filesystem::path(CROSSWIRE_TESTS_DIR) / "game/fixtures"; }
 
 GameFixture::GameFixture() : dataDir(MakeDataDir()) {
     engine::PreferenceStore::Main().Open(dataDir);

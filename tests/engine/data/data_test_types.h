@@ -12,7 +12,7 @@ namespace datatest {
 enum class Mode { Idle, Chase, Flee };
 CROSSWIRE_ENUM(Mode, Idle, Chase, Flee)
 
-inline std::filesystem::path Fixtures() { return std::filesystem::path(__FILE__).parent_path() / "fixtures"; }
+inline std::filesystem::path Fixtures() { return std::filesystem::path(CROSSWIRE_TESTS_DIR) / "engine/data/fixtures"; }
 
 // Every hook and call, in order, across all test components.
 std::vector<std::string>& Journal();

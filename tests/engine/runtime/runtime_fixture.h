@@ -13,7 +13,7 @@
 
 namespace runtime_testing {
 
-inline std::filesystem::path Fixtures() { return std::filesystem::path(__FILE__).parent_path() / "fixtures"; }
+inline std::filesystem::path Fixtures() { return std::filesystem::path(CROSSWIRE_TESTS_DIR) / "engine/runtime/fixtures"; }
 
 // Hears what the scene's data calls on it: animation events and the button's wiring.
 class RuntimeProbe : public engine::Component {

@@ -150,6 +150,39 @@ void ValueTraits<int>::Read(int& v, const Json& j, DataReader& r) {
     r.Fail("expected an integer");
 }
 
+// One layer: its number, or its name in the physics settings.
+int ReadLayer(const Json& j, DataReader& r) {
+    if (j.is_string()) {
+        const std::string& name = j.get_ref<const std::string&>();
+        const int layer = Layers::NameToLayer(name);
+        if (layer < 0) r.Fail("no layer is named '" + name + "'");
+        return layer;
+    }
+    int layer = 0;
+    ValueTraits<int>::Read(layer, j, r);
+    if (layer < 0 || layer > 31) r.Fail("a layer is 0..31");
+    return layer;
+}
+
+void ValueTraits<LayerMask>::Read(LayerMask& v, const Json& j, DataReader& r) {
+    if (j.is_array()) {
+        uint32_t bits = 0;
+        for (const Json& layer : j) bits |= 1u << ReadLayer(layer, r);
+        v = LayerMask(bits);
+        return;
+    }
+    if (j.is_number_integer()) {
+        const long long x = j.get<long long>();
+        // -1 is the everything mask as engines commonly write it.
+        if (x < -1 || x > static_cast<long long>(UINT32_MAX)) r.Fail("a layer mask is a 32-bit number or a list of layers");
+        v = LayerMask(static_cast<uint32_t>(x));
+        return;
+    }
+    r.Fail("expected a layer mask: a number or a list of layer names");
+}
+
+Json ValueTraits<LayerMask>::Write(const LayerMask& v, DataWriter&) { return v.value; }
+
 namespace {
 template <size_t N>
 void ReadFloats(float* out, const Json& j, DataReader& r, const char* what) {

@@ -18,6 +18,7 @@
 #include "engine/core/error.h"
 #include "engine/core/game_object.h"
 #include "engine/core/instantiate.h"
+#include "engine/core/layers.h"
 #include "engine/core/ref.h"
 #include "engine/core/signal.h"
 #include "engine/core/transform.h"
@@ -403,6 +404,16 @@ struct ValueTraits<Quat> : PlainTraits<Quat> {
     static void Read(Quat& v, const Json& j, DataReader& r);
     static Json Write(const Quat& v, DataWriter&);
     static Json WriteEuler(Vec3 euler);
+};
+
+// An object's layer in data: its number, or its name in the physics settings.
+int ReadLayer(const Json& j, DataReader& r);
+
+// Layer masks: a number, or a list of layer names (and numbers) from the physics settings.
+template <>
+struct ValueTraits<LayerMask> : PlainTraits<LayerMask> {
+    static void Read(LayerMask& v, const Json& j, DataReader& r);
+    static Json Write(const LayerMask& v, DataWriter&);
 };
 
 template <NamedEnum E>

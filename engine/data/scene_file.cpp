@@ -127,10 +127,7 @@ void SceneReader::ReadCommon(const Json& j, GameObject* o, bool instance) {
             if (!v.is_string()) Fail("expected a string");
             o->tag = v.get<std::string>();
         } else if (key == "layer") {
-            int layer = 0;
-            ValueTraits<int>::Read(layer, v, *this);
-            if (layer < 0 || layer > 31) Fail("a layer is 0..31");
-            o->set_layer(layer);
+            o->set_layer(ReadLayer(v, *this));
         } else if (key == "active") {
             bool active = true;
             ValueTraits<bool>::Read(active, v, *this);

@@ -1,5 +1,6 @@
 #include "engine/physics/physics_registration.h"
 
+#include "engine/core/layers.h"
 #include "engine/data/registry.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -149,6 +150,8 @@ void RegisterPhysicsTypes() {
         (void)ReflectionOf<CapsuleCollider>();
         (void)ReflectionOf<MeshCollider>();
         (void)ReflectionOf<WheelCollider>();
+        // Scenes name layers as the physics settings do.
+        Layers::SetResolver(&Physics::NameToLayer);
         return true;
     }();
     (void)registered;

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/data/entry_calls.h"
+#include "engine/data/registry.h"
 #include "engine/data/scene_manager.h"
 #include "engine/physics/physics_registration.h"
 #include "engine/platform/render_scale.h"
@@ -16,6 +17,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/window.h"
 #include "engine/runtime/runtime_parts.h"
+#include "engine/runtime/scene_calls.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/ui_registration.h"
@@ -72,6 +74,7 @@ void Runtime::RegisterEngineTypes() {
     RegisterAudioTypes();
     RegisterAnimationTypes();
     RegisterRenderTypes();
+    (void)ReflectionOf<SceneCalls>();
     // What one layer adds to another's types, once.
     static const bool joined = [] {
         runtime_detail::RegisterUiAnimatedProperties();

@@ -88,9 +88,9 @@ public:
     void WakeBody(RigidBody* b, bool wake);
     [[nodiscard]] Bounds ColliderBounds(const Collider* c) const;
 
-    struct Impl;
-
 private:
+    // Defined in physics_world_impl.h, which only the world's own sources include.
+    struct Impl;
     PhysicsWorld(Engine& engine, const Settings& settings);
     Engine* _engine;
     std::unique_ptr<Impl> _impl;

@@ -3,6 +3,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -53,6 +54,29 @@ Vec3 Camera::WorldToViewportPoint(Vec3 world, float aspect) const {
     if (clip.w == 0.0f) return {0.5f, 0.5f, local.z};
     return {rect.x + (clip.x / clip.w * 0.5f + 0.5f) * rect.width,
             rect.y + (clip.y / clip.w * 0.5f + 0.5f) * rect.height, local.z};
+}
+
+Ray Camera::ViewportPointToRay(Vec3 viewport, float aspect) const {
+    // Back from the viewport to the camera's normalised device square, then out along the
+    // frustum: a view-space point at depth 1 whose projection lands there.
+    const float rw = rect.width != 0.0f ? rect.width : 1.0f;
+    const float rh = rect.height != 0.0f ? rect.height : 1.0f;
+    const float ndcX = (viewport.x - rect.x) / rw * 2.0f - 1.0f;
+    const float ndcY = (viewport.y - rect.y) / rh * 2.0f - 1.0f;
+    const float tanHalf = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    const Vec3 atDepthOne{ndcX * tanHalf * aspect, ndcY * tanHalf, 1.0f};
+    const Transform* t = transform();
+    const Quat q = t->rotation();
+    Ray ray;
+    ray.origin = t->position() + q * (atDepthOne * nearClipPlane);
+    ray.direction = (q * atDepthOne).normalized();
+    return ray;
+}
+
+Ray Camera::ScreenPointToRay(Vec2 screen, int screenWidth, int screenHeight) const {
+    const float w = static_cast<float>(std::max(1, screenWidth));
+    const float h = static_cast<float>(std::max(1, screenHeight));
+    return ViewportPointToRay({screen.x / w, screen.y / h, 0.0f}, aspectFor(screenWidth, screenHeight));
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/math/ray.h"
 #include "engine/math/vec2.h"
 #include "engine/math/vec3.h"
 #include "engine/render/camera_view.h"
@@ -33,6 +34,11 @@ public:
     // World point to viewport (0..1 from the bottom left; z is the distance in front) for a
     // screen of that aspect.
     [[nodiscard]] Vec3 WorldToViewportPoint(Vec3 world, float aspect) const;
+    // The ray from the near plane through a viewport point (x, y as WorldToViewportPoint gives
+    // them; z is not used), for a screen of that aspect. Its direction is unit length.
+    [[nodiscard]] Ray ViewportPointToRay(Vec3 viewport, float aspect) const;
+    // The same through a point in pixels (y up) of a screen of that size.
+    [[nodiscard]] Ray ScreenPointToRay(Vec2 screen, int screenWidth, int screenHeight) const;
 
     void OnActivate() override;
     void OnDeactivate() override;

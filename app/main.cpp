@@ -1,8 +1,8 @@
-#include "app/demo_scene.h"
 #include "app/version.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/data/scene_manager.h"
 #include "engine/platform/application.h"
 #include "engine/platform/preference_store.h"
 #include "engine/render/render_system.h"
@@ -81,6 +81,7 @@ int RunHeadless(const Options& o) {
     engine::RuntimeOptions runtime;
     runtime.headless = true;
     engine::Runtime::Install(e, runtime);
+    engine::SceneManager::LoadSceneNow(0);
     // Until the game has an ending of its own, a run without a frame limit stops after ten
     // seconds of game time.
     const long frames = o.frames.value_or(static_cast<long>(10.0f / o.fixedDt));
@@ -118,7 +119,7 @@ int RunWindowed(const Options& o) {
     engine::FontFamily fonts = engine::FontFamily::LoadGameFonts();
     engine::UiRenderer ui(renderer, fonts);
     ui.Install(render, window);
-    app::BuildDemoScene();
+    engine::SceneManager::LoadSceneNow(0);
 
     const bool capture = !o.screenshot.empty();
     const long frameLimit = o.frames.value_or(capture ? 1 : -1);

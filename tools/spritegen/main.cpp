@@ -82,6 +82,64 @@ Paint Crosshair(float x, float y) {
     return {Cover(d), Cover(d - kRim)};
 }
 
+// The round buttons: a disc that the image tints, with a dark icon cut into it, so hiding the
+// image hides the whole control (no separate caption that would stay behind).
+constexpr float kDisc = 120.0f;
+
+Paint Button(float x, float y, float icon) {
+    const float disc = Cover(Circle(x, y, kDisc));
+    const float cut = Cover(icon) * disc;
+    return {disc * (1.0f - cut), cut};
+}
+
+float Segment(float x, float y, float ax, float ay, float bx, float by, float halfWidth) {
+    const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+    const float t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(px - dx * t, py - dy * t) - halfWidth;
+}
+
+// Fire: a target, two rings and a dot.
+Paint FireButton(float x, float y) {
+    const float r = std::hypot(x, y);
+    float d = std::fabs(r - 62.0f) - 9.0f;
+    d = std::min(d, std::fabs(r - 30.0f) - 8.0f);
+    d = std::min(d, r - 9.0f);
+    return Button(x, y, d);
+}
+
+// Use: a cog.
+Paint UseButton(float x, float y) {
+    const float r = std::hypot(x, y);
+    const float a = std::atan2(y, x);
+    const float teeth = std::cos(a * 8.0f) > 0.3f ? 70.0f : 56.0f;
+    float d = std::max(r - teeth, 24.0f - r);
+    return Button(x, y, d);
+}
+
+// Take: an arrow pointing up into an open hand's cup.
+Paint TakeButton(float x, float y) {
+    float d = Segment(x, y, 0, 55, 0, -35, 9.0f);
+    d = std::min(d, Segment(x, y, 0, -45, -32, -12, 9.0f));
+    d = std::min(d, Segment(x, y, 0, -45, 32, -12, 9.0f));
+    d = std::min(d, Segment(x, y, -55, 40, 55, 40, 8.0f));
+    return Button(x, y, d);
+}
+
+// Exit: a cross.
+Paint ExitButton(float x, float y) {
+    const float d = std::min(Segment(x, y, -45, -45, 45, 45, 11.0f), Segment(x, y, -45, 45, 45, -45, 11.0f));
+    return Button(x, y, d);
+}
+
+// The drone warning: a four-rotor drone seen from above.
+Paint DroneIcon(float x, float y) {
+    float d = std::min(Segment(x, y, -60, -60, 60, 60, 7.0f), Segment(x, y, -60, 60, 60, -60, 7.0f));
+    d = std::min(d, Box(x, y, 18.0f, 18.0f));
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f}) d = std::min(d, std::fabs(Circle(x - sx * 62.0f, y - sy * 62.0f, 26.0f)) - 5.0f);
+    return {Cover(d), Cover(d - 4.0f)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,5 +157,10 @@ int main(int argc, char** argv) {
     // Keep in step with spritegen_names in CMakeLists.txt.
     bool ok = Write(out / "stick_ring.png", 256, StickRing);
     ok = Write(out / "crosshair.png", 128, Crosshair) && ok;
+    ok = Write(out / "button_fire.png", 256, FireButton) && ok;
+    ok = Write(out / "button_use.png", 256, UseButton) && ok;
+    ok = Write(out / "button_take.png", 256, TakeButton) && ok;
+    ok = Write(out / "button_exit.png", 256, ExitButton) && ok;
+    ok = Write(out / "drone_warning.png", 256, DroneIcon) && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/core/transform.h"
+#include "engine/data/registry.h"
+#include "engine/math/vec2.h"
+#include "engine/math/vec3.h"
+
+// Owns a first-person view: a pitch and yaw in degrees, wrapped into [0, 360) and kept inside
+// `bounds`, plus a passing offset (shakes) on top, written into the local rotation of a camera.
+// The camera moves only when `rotation` or `offset` is written, never by itself in a frame.
+class CameraController : public engine::Component {
+public:
+    // Largest pitch (x) and yaw (y) away from 0 either way, degrees; 180 leaves it free.
+    engine::Vec2 bounds{180, 180};
+
+    [[nodiscard]] engine::Vec2 rotation() const { return _rotation; }
+    // Wraps, bounds, stores and shows the view rotation.
+    void set_rotation(engine::Vec2 value);
+    [[nodiscard]] engine::Vec2 offset() const { return _offset; }
+    // Stores the offset and shows rotation plus offset at once.
+    void set_offset(engine::Vec2 value);
+    [[nodiscard]] float sensitive() const { return _sensitive; }
+    void set_sensitive(float value) { _sensitive = value; }
+
+    // Adds angles × sensitive to the rotation.
+    void Rotate(engine::Vec2 angles);
+    // Starts one more spring-back shake of the offset; velocity in degrees per frame.
+    void Shake(engine::Vec2 velocity);
+    // Points the camera at a world position and takes the resulting angles as the rotation.
+    void LookAt(engine::Vec3 position);
+
+    void OnCreate() override;
+
+    static void Register(engine::TypeBuilder<CameraController>& t);
+
+private:
+    [[nodiscard]] static float ClampAngle(float value);
+    [[nodiscard]] static engine::Vec2 ClampAngle(engine::Vec2 value);
+    [[nodiscard]] engine::Vec2 ApplyBounds(engine::Vec2 value) const;
+    // The driven transform, looked up on first use; null (reported once) when there is none.
+    engine::Transform* camera();
+    void ApplyRotation();
+    engine::Routine ShakeRoutine(engine::Vec2 velocity);
+
+    engine::Ref<engine::Transform> _camera;
+    engine::Vec2 _rotation;
+    engine::Vec2 _offset;
+    float _sensitive = 3;
+    bool _reportedNoCamera = false;
+};

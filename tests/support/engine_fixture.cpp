@@ -6,30 +6,6 @@
 
 namespace testing_support {
 
-LogCapture::LogCapture() {
-    engine::Log::SetConsoleEnabled(false);
-    engine::Log::SetListener([this](engine::LogLevel level, std::string_view message) {
-        _entries.push_back({level, std::string(message)});
-    });
-}
-
-LogCapture::~LogCapture() {
-    engine::Log::SetListener({});
-    engine::Log::SetConsoleEnabled(true);
-}
-
-size_t LogCapture::Count(engine::LogLevel level) const {
-    size_t n = 0;
-    for (const Entry& e : _entries) n += e.level == level;
-    return n;
-}
-
-bool LogCapture::Contains(engine::LogLevel level, const std::string& text) const {
-    for (const Entry& e : _entries)
-        if (e.level == level && e.message.find(text) != std::string::npos) return true;
-    return false;
-}
-
 EngineFixture::EngineFixture() { engine::Random::Seed(12345); }
 
 EngineFixture::~EngineFixture() { engine.reset(); }

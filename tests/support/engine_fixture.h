@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,28 +11,6 @@
 #include <vector>
 
 namespace testing_support {
-
-// Everything logged while it lives, for tests that expect errors or warnings.
-class LogCapture {
-public:
-    struct Entry {
-        engine::LogLevel level;
-        std::string message;
-    };
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    [[nodiscard]] const std::vector<Entry>& entries() const { return _entries; }
-    [[nodiscard]] size_t Count(engine::LogLevel level) const;
-    // True when some entry of the level contains the text.
-    [[nodiscard]] bool Contains(engine::LogLevel level, const std::string& text) const;
-    void Clear() { _entries.clear(); }
-
-private:
-    std::vector<Entry> _entries;
-};
 
 // One headless engine per test with a fixed frame time; no window, no sound.
 class EngineFixture : public ::testing::Test {
@@ -47,6 +26,10 @@ protected:
     void StepSeconds(float seconds, float dt = kFrame);
 
     engine::GameObject* Make(const std::string& name, engine::GameObject* parent = nullptr, bool active = true);
+
+    // Declares an error (or warning) this test provokes; see testing_support::ExpectError.
+    static void ExpectError(std::string partOfMessage) { testing_support::ExpectError(std::move(partOfMessage)); }
+    static void ExpectWarning(std::string partOfMessage) { testing_support::ExpectWarning(std::move(partOfMessage)); }
 
     LogCapture log;
     // Declared before the engine so recorders can still write to it while the engine shuts down.

@@ -214,6 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Lifecycle, LifecycleTable, ::testing::ValuesIn(Cases())
 class LifecycleTest : public EngineFixture {};
 
 TEST_F(LifecycleTest, ExceptionInFrameStepIsLoggedAndNextComponentStillRuns) {
+    ExpectError("frame step failed on purpose");
     auto* a = engine->CreateObject("Thrower")->AddComponent<LifecycleRecorder>(&journal, "A");
     engine->CreateObject("B")->AddComponent<LifecycleRecorder>(&journal, "B");
     a->throwOnFrame = true;

@@ -248,9 +248,9 @@ TEST_F(OpenUrlTest, HeadlessRunsOnlyLogTheLinkUnlessAnOpenerIsSet) {
     Application::SetUrlOpener({});
     test::LogCapture log;
     Application::OpenURL("https://example.com/headless");
-    ASSERT_EQ(log.entries.size(), 1u);
-    EXPECT_EQ(log.entries[0].level, LogLevel::Info);
-    EXPECT_NE(log.entries[0].message.find("https://example.com/headless"), std::string::npos);
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].level, LogLevel::Info);
+    EXPECT_NE(log.entries()[0].message.find("https://example.com/headless"), std::string::npos);
 }
 
 }  // namespace

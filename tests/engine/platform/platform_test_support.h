@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/log.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -70,37 +71,7 @@ private:
     std::optional<std::string> _old;
 };
 
-// Records what is logged while it lives, and keeps expected errors off the console.
-class LogCapture {
-public:
-    struct Entry {
-        LogLevel level;
-        std::string message;
-    };
-
-    LogCapture() {
-        Log::SetConsoleEnabled(false);
-        Log::SetListener([this](LogLevel level, std::string_view message) {
-            entries.push_back({level, std::string(message)});
-        });
-    }
-    ~LogCapture() {
-        Log::SetListener({});
-        Log::SetConsoleEnabled(true);
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    [[nodiscard]] std::vector<std::string> Errors() const {
-        std::vector<std::string> out;
-        for (const Entry& e : entries) {
-            if (e.level == LogLevel::Error) out.push_back(e.message);
-        }
-        return out;
-    }
-
-    std::vector<Entry> entries;
-};
+using testing_support::LogCapture;
 
 inline std::string ReadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

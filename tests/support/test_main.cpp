@@ -1,0 +1,30 @@
+// The main of every test program: the usual test runner, plus the check that a test logs no
+// error it did not declare, and programmer-error assertions that stop the program.
+#include "tests/support/log_capture.h"
+
+#include "engine/core/assert.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+class DeclaredLogListener : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { testing_support::DeclaredLog::Begin(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { testing_support::DeclaredLog::Finish(); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // A broken invariant ends a test program whatever the build type, so no test passes over one.
+    engine::SetAssertHandler(engine::FatalAssertHandler);
+    // Appended last so it runs before the result printer at the end of each test.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DeclaredLogListener);
+    // Until every suite declares the errors it provokes, undeclared ones fail only on request.
+    testing_support::DeclaredLog::SetStrict(std::getenv("CROSSWIRE_STRICT_LOG") != nullptr);
+    return RUN_ALL_TESTS();
+}

@@ -70,6 +70,8 @@ TEST_F(EnemyCounterTest, KindNamesMatchExactlyAndTheFirstOfTwoRecordsCounts) {
     EXPECT_EQ(heard, (std::vector<std::string>{"total 1", "Tank#0 1", "total 2", "Tank#0 2"}));
 
     // "tank" and "Tank " are other kinds: only the total moves, with a warning each time.
+    ExpectWarning("Enemy tank not found in t:EnemyCounter");
+    ExpectWarning("Enemy Tank  not found in t:EnemyCounter");
     heard.clear();
     EnemyCounter::OnEnemyEnable("tank");
     EnemyCounter::OnEnemyDisable("Tank ");
@@ -100,6 +102,8 @@ TEST_F(EnemyCounterTest, TheNewestCounterWinsAndStartsFromZero) {
 }
 
 TEST_F(EnemyCounterTest, ReportsWithoutACounterAreDroppedWithAWarning) {
+    ExpectWarning("Enemy Tank activated while no EnemyCounter exists");
+    ExpectWarning("Enemy Tank deactivated while no EnemyCounter exists");
     EXPECT_EQ(EnemyCounter::total(), 0);
     EXPECT_TRUE(EnemyCounter::enemyTypes().empty());
     EnemyCounter::OnEnemyEnable("Tank");

@@ -22,8 +22,15 @@ void UButton::OnCreate() {
     // A bound key reaches the control through the InputControl of the same id: give the object
     // one when the scene left it out, so the keyboard presses exactly what a finger presses.
     auto* control = GetComponent<engine::InputControl>();
-    if (!control) gameObject()->AddComponent<engine::InputControl>(id);
-    else if (control->id.empty()) control->id = id;
+    if (!control) {
+        gameObject()->AddComponent<engine::InputControl>(id);
+    } else if (control->id.empty() && !id.empty()) {
+        // It may have been activated already, under no id: let it register again.
+        const bool wasEnabled = control->enabled();
+        control->set_enabled(false);
+        control->id = id;
+        control->set_enabled(wasEnabled);
+    }
 }
 
 void UButton::OnPointerDown(engine::PointerEventData&) {

@@ -253,16 +253,20 @@ TEST_F(UInputTest, ASecondControlUnderATakenIdIsRefusedAndItsLeavingKeepsTheFirs
 }
 
 TEST_F(UInputTest, AKeyBoundToAButtonPressesItThroughTheSameHandlersAsAFinger) {
+    enum class Control { Scenes, ScenesWithoutId, None };
     struct Case {
         const char* name;
-        bool sceneGivesInputControl;
+        Control control;
     };
-    for (const Case c : {Case{"the scene's own InputControl", true}, Case{"one the button adds", false}}) {
+    for (const Case c : {Case{"the scene's own InputControl", Control::Scenes},
+                         Case{"the scene's InputControl without an id", Control::ScenesWithoutId},
+                         Case{"one the button adds", Control::None}}) {
         SCOPED_TRACE(c.name);
         engine::UIImage* image = MakeImage("Fire", {1000, 100});
         engine::GameObject* o = image->gameObject();
         o->SetActive(false);
-        if (c.sceneGivesInputControl) o->AddComponent<engine::InputControl>("Fire");
+        if (c.control == Control::Scenes) o->AddComponent<engine::InputControl>("Fire");
+        if (c.control == Control::ScenesWithoutId) o->AddComponent<engine::InputControl>();
         o->AddComponent<engine::Button>();
         o->AddComponent<UButton>()->id = "Fire";
         o->SetActive(true);

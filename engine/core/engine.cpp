@@ -28,7 +28,6 @@ Engine::Engine() {
     g_current = this;
     // Transforms never take part in the per-frame hooks.
     TypeOf<Transform>().missingHooks = kHookFrame | kHookLateFrame | kHookPhysicsStep;
-    TypeOf<Transform>().gameLogic = false;
 }
 
 Engine::~Engine() {

@@ -23,7 +23,9 @@ enum HookBits : uint32_t {
 struct TypeInfo {
     std::string name;
     const TypeInfo* base = nullptr;
-    // True for game logic (stripped from carried copies); false for engine components.
+    // True for game logic: every type outside namespace engine (the game's components and its
+    // packages'), decided from the type itself so no registration can forget it. Engine
+    // components never are. Carried copies are stripped of exactly these.
     bool gameLogic = true;
     // Hooks the type turned out not to override: learnt the first time the engine calls the
     // empty default, so later components of the type never enter that hook's list.
@@ -39,6 +41,8 @@ struct TypeInfo {
 };
 
 std::string DemangledName(const std::type_info& info);
+// True for the engine's own types (declared in namespace engine or below it).
+bool IsEngineType(const std::type_info& info);
 
 // Data assets, records and static holders have a TypeInfo too (the registry names them), but
 // only components are made through these factories.
@@ -68,6 +72,7 @@ TypeInfo& TypeOf() {
         t.name = DemangledName(typeid(T));
         t.create = &CreateOf<T>;
         t.clone = &CloneOf<T>;
+        t.gameLogic = !IsEngineType(typeid(T));
         return t;
     }();
     return info;

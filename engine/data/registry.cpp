@@ -406,6 +406,13 @@ const TypeReflection* FindType(std::string_view name) {
 
 const TypeReflection* ReflectionOf(const TypeInfo& info) { return static_cast<const TypeReflection*>(info.reflection); }
 
+std::vector<const TypeReflection*> RegisteredTypes() {
+    std::vector<const TypeReflection*> out;
+    out.reserve(Named().size());
+    for (const auto& [name, type] : Named()) out.push_back(type);
+    return out;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Wired listeners
 

@@ -4,7 +4,7 @@
 // name, base, serialised fields and entry points once, in one short function beside the type:
 //
 //     void Ptyr::Register(engine::TypeBuilder<Ptyr>& t) {
-//         t.Name("Ptyr").Base<Bomb>().GameLogic()
+//         t.Name("Ptyr").Base<Bomb>()
 //          .Field("distanceToUse", &Ptyr::distanceToUse)
 //          .EntryPoint("OnFire", &Ptyr::OnFire);
 //     }
@@ -661,11 +661,9 @@ public:
         if (_t.info) _t.info->base = &TypeOf<B>();
         return *this;
     }
-    // Game logic (left out of carried copies); engine components leave it off.
-    TypeBuilder& GameLogic(bool value = true) {
-        if (_t.info) _t.info->gameLogic = value;
-        return *this;
-    }
+    // Changes nothing: whether a type is game logic follows from its namespace (TypeInfo), so
+    // no registration has to say it. Kept so registrations that still say it compile.
+    TypeBuilder& GameLogic() { return *this; }
     template <typename C, typename V>
     TypeBuilder& Field(std::string name, V C::*member) {
         static_assert(std::is_base_of_v<C, T>, "the member must belong to the type");
@@ -746,8 +744,6 @@ TypeReflection& ReflectionOf() {
         if (t->kind != TypeKind::Record) {
             t->info = &TypeOf<T>();
             t->info->reflection = t;
-            // Registered types are engine components unless they say GameLogic().
-            t->info->gameLogic = false;
         }
         t->name = DemangledName(typeid(T));
         TypeBuilder<T> b(*t);
@@ -921,6 +917,8 @@ struct ValueTraits<Signal<Args...>> {
 const TypeReflection* FindType(std::string_view name);
 // The registry entry of a component's concrete type, or nullptr when it is not registered.
 const TypeReflection* ReflectionOf(const TypeInfo& info);
+// Every registered type, in name order.
+std::vector<const TypeReflection*> RegisteredTypes();
 
 #define CROSSWIRE_CONCAT_INNER(a, b) a##b
 #define CROSSWIRE_CONCAT(a, b) CROSSWIRE_CONCAT_INNER(a, b)

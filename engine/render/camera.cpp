@@ -7,7 +7,7 @@
 
 namespace engine {
 
-Camera::Camera() { TypeOf<Camera>().gameLogic = false; }
+Camera::Camera() = default;
 
 Camera::~Camera() { detail::Cameras().Remove(_slot); }
 

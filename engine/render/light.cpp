@@ -4,7 +4,7 @@
 
 namespace engine {
 
-Light::Light() { TypeOf<Light>().gameLogic = false; }
+Light::Light() = default;
 
 Light::~Light() { detail::Lights().Remove(_slot); }
 

@@ -16,7 +16,7 @@ Mat4 ModelOf(const Transform& t) {
 
 }  // namespace
 
-MeshRenderer::MeshRenderer() { TypeOf<MeshRenderer>().gameLogic = false; }
+MeshRenderer::MeshRenderer() = default;
 
 MeshRenderer::~MeshRenderer() { detail::MeshRenderers().Remove(_slot); }
 

@@ -23,7 +23,7 @@ Color Blend(const Color& a, const Color& b, float t) {
 
 }  // namespace
 
-ParticleEffect::ParticleEffect() { TypeOf<ParticleEffect>().gameLogic = false; }
+ParticleEffect::ParticleEffect() = default;
 
 ParticleEffect::ParticleEffect(const ParticleEffect& other)
     : Component(other),

@@ -17,7 +17,6 @@ engine::Routine GameController::LoseAfter(float delay) {
 
 void GameController::Register(engine::TypeBuilder<GameController>& t) {
     t.Name("GameController")
-        .GameLogic()
         .Field("onWin", &GameController::onWin)
         .Field("onLose", &GameController::onLose)
         .EntryPoint("WinCheck", &GameController::WinCheck)

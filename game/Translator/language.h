@@ -19,7 +19,7 @@ public:
     [[nodiscard]] static std::string ConvertToISO(std::string_view language);
     [[nodiscard]] static std::string ConvertToISO(engine::SystemLanguage language);
 
-    static void Register(engine::TypeBuilder<Language>& t) { t.Name("Language").GameLogic(); }
+    static void Register(engine::TypeBuilder<Language>& t) { t.Name("Language"); }
 };
 
 }  // namespace Varnelo::Translator

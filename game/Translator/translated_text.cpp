@@ -43,7 +43,6 @@ void TranslatedText::SetValue(float number) { SetValue(engine::FloatToString(num
 
 void TranslatedText::Register(engine::TypeBuilder<TranslatedText>& t) {
     t.Name("TranslatedText")
-        .GameLogic()
         .Field("id", &TranslatedText::id)
         .EntryPoint("Init", &TranslatedText::Init)
         .EntryPoint("ReloadText", &TranslatedText::ReloadText)

@@ -82,7 +82,6 @@ engine::Routine Tutorial::RemoveAfterAFrame() {
 
 void Tutorial::Register(engine::TypeBuilder<Tutorial>& t) {
     t.Name("Tutorial")
-        .GameLogic()
         .Field("tutorialStarted", &Tutorial::tutorialStarted)
         .Field("tutorialEnded", &Tutorial::tutorialEnded)
         .Field("steps", &Tutorial::steps)

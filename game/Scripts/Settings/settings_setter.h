@@ -16,7 +16,6 @@ public:
 
     static void Register(engine::TypeBuilder<SettingsSetter<T>>& t) {
         t.Name(std::is_same_v<T, bool> ? "SettingsSetter<bool>" : "SettingsSetter<float>")
-            .GameLogic()
             .Field("onSet", &SettingsSetter<T>::onSet);
     }
 
@@ -29,7 +28,7 @@ protected:
     class Type : public SettingsSetter<T> {                                                \
     public:                                                                                \
         static void Register(engine::TypeBuilder<Type>& t) {                               \
-            t.Name(#Type).Base<SettingsSetter<T>>().GameLogic();                            \
+            t.Name(#Type).Base<SettingsSetter<T>>();                                       \
         }                                                                                  \
                                                                                            \
     protected:                                                                             \

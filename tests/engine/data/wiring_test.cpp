@@ -95,8 +95,16 @@ TEST_F(WiringTest, BaseFieldsAndEntryPointsReachSubclasses) {
     EXPECT_NE(truck->FindEntry("set_heading"), nullptr);
     EXPECT_EQ(engine::TypeOf<Truck>().base, &engine::TypeOf<Vehicle>());
     EXPECT_EQ(engine::TypeOf<Truck>().name, "Truck");
+}
+
+// Game logic follows from where a type is declared: registered or not, and whatever its
+// registration says, a type outside namespace engine is game logic and an engine type is not.
+TEST_F(WiringTest, GameLogicIsEveryTypeOutsideTheEngine) {
     EXPECT_TRUE(engine::TypeOf<Truck>().gameLogic);
-    EXPECT_FALSE(engine::TypeOf<Tracer>().gameLogic);
+    EXPECT_TRUE(engine::TypeOf<Tracer>().gameLogic);
+    EXPECT_TRUE(engine::TypeOf<testing_support::LifecycleRecorder>().gameLogic);
+    EXPECT_FALSE(engine::TypeOf<engine::Transform>().gameLogic);
+    EXPECT_FALSE(engine::TypeOf<engine::Component>().gameLogic);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "engine/data/entry_calls.h"
 #include "engine/data/registry.h"
 #include "engine/data/scene_manager.h"
+#include "engine/nav/nav_registration.h"
+#include "engine/nav/nav_system.h"
 #include "engine/physics/physics_registration.h"
 #include "engine/platform/render_scale.h"
 #include "engine/render/camera.h"
@@ -71,6 +73,7 @@ void CallAnimationEvent(GameObject& target, const std::string& function, const s
 void Runtime::RegisterEngineTypes() {
     RegisterUiTypes();
     RegisterPhysicsTypes();
+    RegisterNavTypes();
     RegisterAudioTypes();
     RegisterAnimationTypes();
     RegisterRenderTypes();
@@ -91,6 +94,7 @@ RuntimeModules Runtime::Install(Engine& engine, const RuntimeOptions& options) {
 
     RuntimeModules m;
     m.physics = runtime_detail::InstallPhysics(engine);
+    m.nav = engine.AdoptModule(NavSystem::Install(engine));
     m.events = engine.AdoptModule(std::make_unique<EventSystem>(engine));
     m.animation = engine.AdoptModule(Animation::Install(engine));
     Animation::SetEventCaller(&CallAnimationEvent);

@@ -13,6 +13,7 @@ class Animation;
 class AudioSystem;
 class Engine;
 class EventSystem;
+class NavSystem;
 class PhysicsWorld;
 class PreferenceFlushModule;
 class Renderer;
@@ -35,6 +36,7 @@ struct RuntimeOptions {
 // scene has been destroyed, so components can still talk to them while they go.
 struct RuntimeModules {
     PhysicsWorld* physics = nullptr;
+    NavSystem* nav = nullptr;
     EventSystem* events = nullptr;
     Animation* animation = nullptr;
     AudioSystem* audio = nullptr;
@@ -53,7 +55,7 @@ public:
     // Safe to call more than once; Install calls it.
     static void RegisterEngineTypes();
 
-    // Installs, in the order the frame runs them: physics, the interface's event system,
+    // Installs, in the order the frame runs them: physics, navigation, the interface's event system,
     // animation, audio, rendering, the scene manager and the preference flush. Call it once per
     // engine, after the preference store is open and before the first scene is loaded.
     static RuntimeModules Install(Engine& engine, const RuntimeOptions& options = {});

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+// Says that the scene has a navigation mesh and how its agents walk. The mesh is built from
+// the scene's static colliders and drawn meshes on the chosen layers when the scene has
+// loaded (at this component's start, or at the first question an agent asks before then), and
+// its build time is logged. One surface per scene; a second one is ignored with a warning.
+class NavMeshSurface final : public Component {
+public:
+    // Layer bits of the ground, whose upward faces may be walked.
+    int walkableLayers = -1;
+    // Layer bits of what only stands in the way.
+    int obstacleLayers = 0;
+    // Drawn meshes count as well as colliders.
+    bool useRenderers = true;
+    float agentRadius = 0.5f;
+    float agentHeight = 2.0f;
+    float agentClimb = 0.4f;
+    // Degrees.
+    float agentSlope = 45.0f;
+    // Voxel edge; 0 picks half the agent radius.
+    float cellSize = 0.0f;
+    // Voxels along a tile's side.
+    int tileSize = 64;
+
+    // Builds the mesh again from the scene as it is now.
+    void Rebuild();
+
+    void OnActivate() override;
+    void OnStart() override;
+    void OnDeactivate() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#include "tests/engine/nav/nav_fixture.h"
+
+#include "engine/core/error.h"
+#include "engine/nav/nav_geometry.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_scene_geometry.h"
+#include "engine/physics/rigid_body.h"
+
+#include <cmath>
+#include <vector>
+
+using namespace engine;
+using testing_support::NavFixture;
+
+namespace {
+
+float Length(const std::vector<Vec3>& corners) {
+    float sum = 0;
+    for (size_t i = 1; i < corners.size(); ++i) sum += Vec3::Distance(corners[i - 1], corners[i]);
+    return sum;
+}
+
+// Inside the wall's footprint, grown by the agent radius.
+bool InWall(Vec3 p) { return std::fabs(p.x) < 10.4f && std::fabs(p.z) < 0.9f; }
+
+class NavMeshTest : public NavFixture {};
+
+TEST_F(NavMeshTest, PathGoesRoundAnObstacle) {
+    Ground();
+    Wall();
+    Surface();
+    Step();
+    std::vector<Vec3> corners;
+    ASSERT_EQ(Mesh().CalculatePath({2, 0, -8}, {-2, 0, 8}, corners), NavPathStatus::Complete);
+    ASSERT_GE(corners.size(), 3u);
+    EXPECT_NEAR(Vec3::Distance(corners.front(), {2, 0, -8}), 0, 0.3f);
+    EXPECT_NEAR(Vec3::Distance(corners.back(), {-2, 0, 8}), 0, 0.3f);
+    // Round one end of the wall: at least to x = +-10.5 and back.
+    EXPECT_GT(Length(corners), 2 * std::sqrt(10.5f * 10.5f + 8 * 8) - 4);
+    for (size_t i = 1; i < corners.size(); ++i)
+        for (float t = 0; t <= 1; t += 0.05f) EXPECT_FALSE(InWall(Vec3::Lerp(corners[i - 1], corners[i], t))) << i << " " << t;
+}
+
+TEST_F(NavMeshTest, ObstacleOutsideTheChosenLayersIsWalkedThrough) {
+    Ground();
+    Wall(5);
+    NavMeshSurface* s = Surface();
+    s->walkableLayers = 1 << 0;
+    Step();
+    std::vector<Vec3> corners;
+    ASSERT_EQ(Mesh().CalculatePath({2, 0, -8}, {-2, 0, 8}, corners), NavPathStatus::Complete);
+    EXPECT_EQ(corners.size(), 2u);
+}
+
+TEST_F(NavMeshTest, ObstacleLayerBlocksWithoutBeingWalkable) {
+    Ground();
+    // A wide low block: walkable on top if it were ground, but it is on the obstacle layer.
+    Block("Crate", {0, 0.5f, 0}, {6, 1, 6}, 5);
+    NavMeshSurface* s = Surface();
+    s->walkableLayers = 1 << 0;
+    s->obstacleLayers = 1 << 5;
+    Step();
+    EXPECT_FALSE(Mesh().IsOnMesh({0, 1, 0}));
+    EXPECT_TRUE(Mesh().IsOnMesh({5, 0, 5}));
+}
+
+struct OnMeshCase {
+    const char* what;
+    Vec3 point;
+    bool onMesh;
+};
+
+TEST_F(NavMeshTest, PointsOnAndOffTheMesh) {
+    Ground();
+    Wall();
+    Surface();
+    Step();
+    const OnMeshCase cases[] = {
+        {"open ground", {5, 0, 5}, true},
+        {"a little above the ground", {-6, 0.5f, -12}, true},
+        {"inside the wall", {0, 0, 0}, false},
+        {"beside the ground", {25, 0, 0}, false},
+        {"far below the ground", {5, -6, 5}, false},
+        {"closer to the edge than the agent radius", {19.8f, 0, 0}, false},
+    };
+    for (const OnMeshCase& c : cases) EXPECT_EQ(Mesh().IsOnMesh(c.point), c.onMesh) << c.what;
+    std::vector<Vec3> corners;
+    EXPECT_EQ(Mesh().CalculatePath({5, 0, 5}, {300, 0, 0}, corners), NavPathStatus::Invalid);
+    EXPECT_TRUE(corners.empty());
+}
+
+TEST_F(NavMeshTest, BuildIsLoggedAtTheFirstFrame) {
+    Ground();
+    Surface();
+    EXPECT_EQ(nav->crowd(), nullptr);
+    Step();
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "navigation mesh of 'Navigation' built in"));
+    EXPECT_GT(Mesh().polygonCount(), 0);
+}
+
+TEST_F(NavMeshTest, SteepAndMirroredGroundFollowTheSlopeLimit) {
+    // A ramp of 30 degrees is walkable with a 45 degree limit, not with a 20 degree one; a
+    // mirrored copy of it has the same faces up.
+    for (float limit : {45.0f, 20.0f}) {
+        for (float mirror : {1.0f, -1.0f}) {
+            NavGeometry g;
+            GameObject* ramp = Make("Ramp");
+            ramp->transform()->set_localScale({mirror, 1, 1});
+            ramp->transform()->set_rotation(Quat::Euler(-30, 0, 0));
+            ramp->AddComponent<BoxCollider>()->size = {10, 0.2f, 10};
+            AddObjectGeometry(*ramp, false, true, g);
+            NavBuildSettings settings;
+            settings.agentSlope = limit;
+            settings.cellSize = 0.25f;
+            auto mesh = NavMesh::Build(g, settings);
+            EXPECT_EQ(mesh->polygonCount() > 0, limit > 30) << limit << " " << mirror;
+            DestroyImmediate(ramp);
+        }
+    }
+}
+
+TEST_F(NavMeshTest, BadSettingsAreAnError) {
+    NavGeometry g;
+    NavBuildSettings settings;
+    settings.agentRadius = 0;
+    EXPECT_THROW((void)NavMesh::Build(g, settings), Error);
+    settings = {};
+    settings.tileSize = 4;
+    EXPECT_THROW((void)NavMesh::Build(g, settings), Error);
+}
+
+TEST_F(NavMeshTest, EmptySceneGivesAnEmptyMesh) {
+    Surface();
+    Step();
+    EXPECT_EQ(Mesh().polygonCount(), 0);
+    EXPECT_FALSE(Mesh().IsOnMesh({0, 0, 0}));
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/layers.h"
 
 namespace engine {
 
@@ -10,10 +11,10 @@ namespace engine {
 // its build time is logged. One surface per scene; a second one is ignored with a warning.
 class NavMeshSurface final : public Component {
 public:
-    // Layer bits of the ground, whose upward faces may be walked.
-    int walkableLayers = -1;
-    // Layer bits of what only stands in the way.
-    int obstacleLayers = 0;
+    // The ground, whose upward faces may be walked.
+    LayerMask walkableLayers;
+    // What only stands in the way.
+    LayerMask obstacleLayers{0};
     // Drawn meshes count as well as colliders.
     bool useRenderers = true;
     float agentRadius = 0.5f;

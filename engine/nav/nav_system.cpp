@@ -123,8 +123,8 @@ void NavSystem::BuildIfAsked() {
     const auto started = std::chrono::steady_clock::now();
     {
         NavSources sources;
-        sources.walkableLayers = static_cast<uint32_t>(s->walkableLayers);
-        sources.obstacleLayers = static_cast<uint32_t>(s->obstacleLayers);
+        sources.walkableLayers = s->walkableLayers.value;
+        sources.obstacleLayers = s->obstacleLayers.value;
         sources.useRenderers = s->useRenderers;
         NavGeometry geometry;
         CollectNavGeometry(*_engine, sources, geometry);

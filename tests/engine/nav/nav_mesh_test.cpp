@@ -45,7 +45,7 @@ TEST_F(NavMeshTest, ObstacleOutsideTheChosenLayersIsWalkedThrough) {
     Ground();
     Wall(5);
     NavMeshSurface* s = Surface();
-    s->walkableLayers = 1 << 0;
+    s->walkableLayers = LayerMask(1u << 0);
     Step();
     std::vector<Vec3> corners;
     ASSERT_EQ(Mesh().CalculatePath({2, 0, -8}, {-2, 0, 8}, corners), NavPathStatus::Complete);
@@ -57,8 +57,8 @@ TEST_F(NavMeshTest, ObstacleLayerBlocksWithoutBeingWalkable) {
     // A wide low block: walkable on top if it were ground, but it is on the obstacle layer.
     Block("Crate", {0, 0.5f, 0}, {6, 1, 6}, 5);
     NavMeshSurface* s = Surface();
-    s->walkableLayers = 1 << 0;
-    s->obstacleLayers = 1 << 5;
+    s->walkableLayers = LayerMask(1u << 0);
+    s->obstacleLayers = LayerMask(1u << 5);
     Step();
     EXPECT_FALSE(Mesh().IsOnMesh({0, 1, 0}));
     EXPECT_TRUE(Mesh().IsOnMesh({5, 0, 5}));

@@ -28,7 +28,8 @@ public:
     // It turns to face where it goes.
     bool updateRotation = true;
 
-    // Where it is going: the point of the mesh nearest to what was asked, once it is known.
+    // Where it is going: the point of the mesh nearest to what was asked, once it is known;
+    // (0, 0, 0) until one is set.
     [[nodiscard]] Vec3 destination() const { return _destination; }
     void set_destination(Vec3 target);
     // Stopped, it slows to a halt and keeps its path for when it goes on.

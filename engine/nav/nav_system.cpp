@@ -219,14 +219,17 @@ void NavSystem::Seat(NavAgent& agent) {
     agent._written = agent.transform()->position();
 }
 
-void NavSystem::Prepare(NavAgent& agent) {
-    // A rigid body added since the last frame is made kinematic.
-    if (!agent._body) {
-        if (auto* body = agent.GetComponent<RigidBody>()) {
-            agent._body = Ref<RigidBody>(body);
-            body->isKinematic = true;
-        }
+// A rigid body added since the last frame is made kinematic, mesh or not.
+void NavSystem::HoldBody(NavAgent& agent) {
+    if (agent._body) return;
+    if (auto* body = agent.GetComponent<RigidBody>()) {
+        agent._body = Ref<RigidBody>(body);
+        body->isKinematic = true;
     }
+}
+
+void NavSystem::Prepare(NavAgent& agent) {
+    HoldBody(agent);
     if (agent._slot < 0 || agent.transform()->position() != agent._written) {
         Seat(agent);
         if (agent._slot < 0) return;
@@ -252,7 +255,10 @@ void NavSystem::Prepare(NavAgent& agent) {
 
 void NavSystem::Update(float dt) {
     BuildIfAsked();
-    if (!_crowd) return;
+    if (!_crowd) {
+        for (NavAgent* a : _agents) HoldBody(*a);
+        return;
+    }
     for (size_t i = 0; i < _agents.size(); ++i) Prepare(*_agents[i]);
     if (dt <= 0) return;
     _crowd->update(dt, nullptr);
@@ -280,5 +286,9 @@ void NavSystem::Update(float dt) {
 }
 
 void NavSystem::OnAnimate(float dt) { Update(dt); }
+
+void NavSystem::OnPhysicsStep(float) {
+    for (NavAgent* a : _agents) HoldBody(*a);
+}
 
 }  // namespace engine

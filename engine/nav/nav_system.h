@@ -30,6 +30,9 @@ public:
     NavSystem& operator=(const NavSystem&) = delete;
 
     void OnAnimate(float dt) override;
+    // Before the world steps (the system is installed ahead of the physics), so a body added to
+    // an agent's object never falls for a step.
+    void OnPhysicsStep(float fixedDt) override;
 
     // The scene's mesh, built first if its surface asked for one; null without a surface.
     [[nodiscard]] NavMesh* mesh();
@@ -55,6 +58,7 @@ private:
     void MakeCrowd(int capacity);
     void Unseat(NavAgent& agent);
     void Prepare(NavAgent& agent);
+    static void HoldBody(NavAgent& agent);
     void BuildIfAsked();
 
     Engine* _engine;

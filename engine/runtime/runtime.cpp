@@ -93,8 +93,9 @@ RuntimeModules Runtime::Install(Engine& engine, const RuntimeOptions& options) {
     RegisterEngineTypes();
 
     RuntimeModules m;
-    m.physics = runtime_detail::InstallPhysics(engine);
+    // Navigation goes ahead of the physics so agents hold their bodies before the world steps.
     m.nav = engine.AdoptModule(NavSystem::Install(engine));
+    m.physics = runtime_detail::InstallPhysics(engine);
     m.events = engine.AdoptModule(std::make_unique<EventSystem>(engine));
     m.animation = engine.AdoptModule(Animation::Install(engine));
     Animation::SetEventCaller(&CallAnimationEvent);

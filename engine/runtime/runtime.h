@@ -55,7 +55,7 @@ public:
     // Safe to call more than once; Install calls it.
     static void RegisterEngineTypes();
 
-    // Installs, in the order the frame runs them: physics, navigation, the interface's event system,
+    // Installs, in the order the frame runs them: navigation, physics, the interface's event system,
     // animation, audio, rendering, the scene manager and the preference flush. Call it once per
     // engine, after the preference store is open and before the first scene is loaded.
     static RuntimeModules Install(Engine& engine, const RuntimeOptions& options = {});

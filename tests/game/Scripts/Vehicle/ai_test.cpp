@@ -345,10 +345,10 @@ TEST_F(AITest, OnSpawnTakesThePointsHolderAndIndexBeforeStart) {
 TEST_F(AITest, SpawnPointWithoutPathPointIsAnError) {
     Transform* holder = Holder({{0, 0, 0}, {10, 0, 0}});
     AI* ai = Driver({0, 0, 0}, {0, 0, 0});
+    ExpectError("AI 'Driver': spawn point 'Point1' has no PathPoint");
     SpawnData data;
     data.spawnpoint = holder->GetChild(1);
     ai->OnSpawn(data);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "has no PathPoint"));
     EXPECT_EQ(ai->target.get(), holder);
     EXPECT_EQ(ai->currentPathIndex(), 0);
 }

@@ -331,12 +331,12 @@ TEST_F(TakerTest, ObjectWithoutTapIsCarriedAndPutTheSameWay) {
 }
 
 TEST_F(TakerTest, TakerWithoutHandTakesNothing) {
+    ExpectError("has no hand");
     taker->hand = nullptr;
     GameObject* crate = Crate();
     taker->Take(crate->transform());
     EXPECT_TRUE(crate->activeSelf());
     EXPECT_EQ(ghost(), nullptr);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "has no hand"));
 }
 
 }  // namespace

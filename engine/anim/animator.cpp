@@ -22,8 +22,6 @@ const std::string kNoState;
 
 }  // namespace
 
-Animator::Animator(const Animator& other) : Component(other), controller(other.controller) {}
-
 Animator::~Animator() {
     if (_module) _module->Remove(this);
 }

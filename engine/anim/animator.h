@@ -25,7 +25,7 @@ class Animator : public Component {
 public:
     Animator() = default;
     // A copy shares the controller and starts afresh from its default state and values.
-    Animator(const Animator& other);
+    Animator(const Animator&) = delete;  // copies go through the registry's field table
     ~Animator() override;
 
     // The states; replacing it starts the new one's default state at the next use.

@@ -24,17 +24,6 @@ const char* AudioGroupName(AudioGroup group) {
     return "Effect";
 }
 
-AudioSource::AudioSource(const AudioSource& other)
-    : Component(other),
-      clip(other.clip),
-      volume(other.volume),
-      loop(other.loop),
-      spatialBlend(other.spatialBlend),
-      minDistance(other.minDistance),
-      maxDistance(other.maxDistance),
-      outputGroup(other.outputGroup),
-      playOnAwake(other.playOnAwake) {}
-
 AudioSource::~AudioSource() { Stop(); }
 
 VoiceParams AudioSource::Params() const {

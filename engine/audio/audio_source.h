@@ -24,7 +24,7 @@ class AudioSource : public Component {
 public:
     AudioSource() = default;
     // A copy takes the settings, never the playing voice.
-    AudioSource(const AudioSource& other);
+    AudioSource(const AudioSource&) = delete;  // copies go through the registry's field table
     ~AudioSource() override;
 
     std::shared_ptr<AudioClip> clip;

@@ -55,12 +55,15 @@ std::unique_ptr<Component> CreateOf() {
     }
 }
 
+// Unregistered types copy through their copy constructor. A type that deletes it copies only
+// through the registry's field table: null here, so an unregistered copy is reported, not made
+// blank.
 template <typename T>
 std::unique_ptr<Component> CloneOf(const Component& src) {
     if constexpr (std::is_base_of_v<Component, T> && std::is_copy_constructible_v<T> && !std::is_abstract_v<T>) {
         return std::make_unique<T>(static_cast<const T&>(src));
     } else {
-        return CreateOf<T>();
+        return nullptr;
     }
 }
 

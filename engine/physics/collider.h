@@ -23,7 +23,7 @@ public:
     enum class Kind { Box, Sphere, Capsule, Mesh };
 
     Collider() = default;
-    Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger), center(other.center) {}
+    Collider(const Collider&) = delete;  // copies go through the registry's field table
     ~Collider() override;
 
     bool isTrigger = false;

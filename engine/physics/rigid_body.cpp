@@ -8,17 +8,6 @@
 
 namespace engine {
 
-RigidBody::RigidBody(const RigidBody& other)
-    : Component(other),
-      mass(other.mass),
-      drag(other.drag),
-      angularDrag(other.angularDrag),
-      useGravity(other.useGravity),
-      isKinematic(other.isKinematic),
-      freezeRotation(other.freezeRotation),
-      constraints(other.constraints),
-      centerOfMass(other.centerOfMass) {}
-
 RigidBody::~RigidBody() {
     if (_world) _world->RemoveBody(this);
 }

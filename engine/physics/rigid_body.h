@@ -18,7 +18,7 @@ struct Actor;
 class RigidBody final : public Component {
 public:
     RigidBody() = default;
-    RigidBody(const RigidBody& other);
+    RigidBody(const RigidBody&) = delete;  // copies go through the registry's field table
     ~RigidBody() override;
 
     float mass = 1.0f;

@@ -7,18 +7,6 @@
 
 namespace engine {
 
-WheelCollider::WheelCollider(const WheelCollider& other)
-    : Component(other),
-      radius(other.radius),
-      suspensionDistance(other.suspensionDistance),
-      suspensionSpring(other.suspensionSpring),
-      suspensionDamper(other.suspensionDamper),
-      forwardFriction(other.forwardFriction),
-      sidewaysFriction(other.sidewaysFriction),
-      motorTorque(other.motorTorque),
-      brakeTorque(other.brakeTorque),
-      steerAngle(other.steerAngle) {}
-
 WheelCollider::~WheelCollider() {
     if (_world) _world->RemoveWheel(this);
 }

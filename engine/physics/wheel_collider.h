@@ -15,7 +15,7 @@ class RigidBody;
 class WheelCollider final : public Component {
 public:
     WheelCollider() = default;
-    WheelCollider(const WheelCollider& other);
+    WheelCollider(const WheelCollider&) = delete;  // copies go through the registry's field table
     ~WheelCollider() override;
 
     float radius = 0.5f;

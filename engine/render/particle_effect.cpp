@@ -25,27 +25,6 @@ Color Blend(const Color& a, const Color& b, float t) {
 
 ParticleEffect::ParticleEffect() = default;
 
-ParticleEffect::ParticleEffect(const ParticleEffect& other)
-    : Component(other),
-      duration(other.duration),
-      loop(other.loop),
-      playOnAwake(other.playOnAwake),
-      startLifetime(other.startLifetime),
-      startSpeed(other.startSpeed),
-      spreadAngle(other.spreadAngle),
-      startSize(other.startSize),
-      sizeOverLifeStart(other.sizeOverLifeStart),
-      sizeOverLifeEnd(other.sizeOverLifeEnd),
-      startColor(other.startColor),
-      endColor(other.endColor),
-      gravityModifier(other.gravityModifier),
-      rateOverTime(other.rateOverTime),
-      bursts(other.bursts),
-      simulationSpace(other.simulationSpace),
-      stopAction(other.stopAction),
-      maxParticles(other.maxParticles),
-      material(other.material) {}
-
 ParticleEffect::~ParticleEffect() { detail::ParticleEffects().Remove(_slot); }
 
 void ParticleEffect::OnActivate() {

@@ -30,7 +30,7 @@ public:
 
     ParticleEffect();
     // A copy takes the settings, never the particles or the playing state.
-    ParticleEffect(const ParticleEffect& other);
+    ParticleEffect(const ParticleEffect&) = delete;  // copies go through the registry's field table
     ~ParticleEffect() override;
 
     float duration = 1.0f;

@@ -5,14 +5,6 @@
 
 namespace engine {
 
-Button::Button(const Button& other)
-    : Component(other),
-      onClick(other.onClick),
-      normalColor(other.normalColor),
-      pressedColor(other.pressedColor),
-      disabledColor(other.disabledColor),
-      _interactable(other._interactable) {}
-
 void Button::set_interactable(bool value) {
     _interactable = value;
     ApplyTint();

@@ -21,7 +21,7 @@ public:
     static void Register(TypeBuilder<Button>& t);
 
     Button() = default;
-    Button(const Button& other);
+    Button(const Button&) = delete;  // copies go through the registry's field table
 
     Signal<> onClick;
     UIColor normalColor{1, 1, 1, 1};

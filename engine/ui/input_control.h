@@ -20,7 +20,7 @@ public:
 
     InputControl() = default;
     explicit InputControl(std::string controlId) : id(std::move(controlId)) {}
-    InputControl(const InputControl& other) : Component(other), id(other.id) {}
+    InputControl(const InputControl&) = delete;  // copies go through the registry's field table
 
     std::string id;
 

@@ -5,16 +5,6 @@
 
 namespace engine {
 
-Label::Label(const Label& other)
-    : Graphic(other),
-      richText(other.richText),
-      fontSize(other.fontSize),
-      horizontalAlignment(other.horizontalAlignment),
-      verticalAlignment(other.verticalAlignment),
-      wordWrap(other.wordWrap),
-      lineSpacing(other.lineSpacing),
-      _text(other._text) {}
-
 void Label::set_text(std::string value) {
     if (value == _text) return;
     _text = std::move(value);

@@ -23,7 +23,7 @@ public:
     static void Register(TypeBuilder<Label>& t);
 
     Label() { raycastTarget = false; }
-    Label(const Label& other);
+    Label(const Label&) = delete;  // copies go through the registry's field table
 
     [[nodiscard]] const std::string& text() const { return _text; }
     void set_text(std::string value);

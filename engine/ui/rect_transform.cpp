@@ -16,14 +16,6 @@ uint64_t CurrentFrame() {
 
 }  // namespace
 
-RectTransform::RectTransform(const RectTransform& other)
-    : Component(other),
-      _anchorMin(other._anchorMin),
-      _anchorMax(other._anchorMax),
-      _pivot(other._pivot),
-      _sizeDelta(other._sizeDelta),
-      _anchoredPosition(other._anchoredPosition) {}
-
 void RectTransform::set_anchorMin(Vec2 v) { _anchorMin = v; LayoutVersion::MarkDirty(); }
 void RectTransform::set_anchorMax(Vec2 v) { _anchorMax = v; LayoutVersion::MarkDirty(); }
 void RectTransform::set_pivot(Vec2 v) { _pivot = v; LayoutVersion::MarkDirty(); }

@@ -27,7 +27,7 @@ public:
     static void Register(TypeBuilder<RectTransform>& t);
 
     RectTransform() = default;
-    RectTransform(const RectTransform& other);
+    RectTransform(const RectTransform&) = delete;  // copies go through the registry's field table
 
     [[nodiscard]] Vec2 anchorMin() const { return _anchorMin; }
     [[nodiscard]] Vec2 anchorMax() const { return _anchorMax; }

@@ -6,14 +6,6 @@
 
 namespace engine {
 
-Slider::Slider(const Slider& other)
-    : Component(other),
-      onValueChanged(other.onValueChanged),
-      interactable(other.interactable),
-      fillRect(other.fillRect),
-      handleRect(other.handleRect),
-      _value(other._value) {}
-
 void Slider::set_value(float v) {
     v = Mathf::Clamp01(v);
     if (v == _value) return;

@@ -19,7 +19,7 @@ public:
     static void Register(TypeBuilder<Slider>& t);
 
     Slider() = default;
-    Slider(const Slider& other);
+    Slider(const Slider&) = delete;  // copies go through the registry's field table
 
     // Raised with the new value whenever value changes.
     Signal<float> onValueChanged;

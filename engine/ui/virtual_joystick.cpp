@@ -9,13 +9,6 @@
 
 namespace engine {
 
-VirtualJoystick::VirtualJoystick(const VirtualJoystick& other)
-    : Component(other),
-      handle(other.handle),
-      radius(other.radius),
-      deadZone(other.deadZone),
-      keyboardInput(other.keyboardInput) {}
-
 Vec2 VirtualJoystick::direction() const {
     Vec2 d = _touch;
     if (keyboardInput && isActiveAndEnabled()) {

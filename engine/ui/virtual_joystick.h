@@ -21,7 +21,7 @@ public:
     static void Register(TypeBuilder<VirtualJoystick>& t);
 
     VirtualJoystick() = default;
-    VirtualJoystick(const VirtualJoystick& other);
+    VirtualJoystick(const VirtualJoystick&) = delete;  // copies go through the registry's field table
 
     // The knob, moved to show the deflection; optional.
     Ref<RectTransform> handle;

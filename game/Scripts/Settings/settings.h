@@ -4,52 +4,60 @@
 #include "engine/data/registry.h"
 
 #include <memory>
+#include <string_view>
 
-// The ten user settings. Every read asks the preference store, falling back to the field of the
-// "Settings" data asset when the key was never written; every write goes to the store (the
-// resolution also to the render scale). Nothing is cached and nothing is validated: the settings
-// screen's sliders are the only bounds.
+// The ten user settings, one row each: the key (the preference key, the accessor's name, and
+// with a leading '_' the asset's fallback field), how the value is stored, the fallback as the
+// shipped asset sets it, and the component that hands the value to a scene. Everything else
+// about a setting (fields, accessors, entry points, setter components) is made from this table.
+//   kind Float: stored as a float. Flag: stored as an int; only a stored 1 reads as on.
+//   Scale: a float that is also the scene's render scale; the render target gets it clamped
+//   to 0.1-1, the store keeps it as set.
+#define CROSSWIRE_SETTINGS(X)                                                   \
+    /* Graphics */                                                              \
+    X(resolution, Scale, 1.0f, SettingsResolutionSetter)                         \
+    X(grass, Flag, false, SettingsGrassSetter)                                   \
+    /* Game */                                                                  \
+    X(ptyrSensitive, Float, 1.0f, SettingsPtyrSensitiveSetter)                   \
+    X(cameraSensitive, Float, 0.0f, SettingsCameraSensitiveSetter)               \
+    X(tankChance, Float, 1.0f, SettingsTankChanceSetter)                         \
+    X(btrChance, Float, 1.0f, SettingsBTRChanceSetter)                           \
+    X(solderChance, Float, 1.0f, SettingsSolderChanceSetter)                     \
+    /* Audio */                                                                 \
+    X(effectVolume, Float, 0.0f, SettingsEffectSetter)                           \
+    X(voiceVolume, Float, 0.0f, SettingsVoiceSetter)                             \
+    X(musicVolume, Float, 0.0f, SettingsMusicSetter)
+
+// How each kind of setting is read from and written to the preference store.
+namespace settings_kind {
+struct Float {
+    using Value = float;
+    static float Read(const char* key, float fallback);
+    static void Write(const char* key, float value);
+};
+struct Flag {
+    using Value = bool;
+    static bool Read(const char* key, bool fallback);
+    static void Write(const char* key, bool value);
+};
+struct Scale : Float {
+    static void Write(const char* key, float value);
+};
+}  // namespace settings_kind
+
+// Every read asks the preference store, falling back to the field of the "Settings" data asset
+// when the key was never written; every write goes to the store. Nothing is cached and nothing
+// is validated: the settings screen's sliders are the only bounds.
 class Settings : public engine::Asset {
 public:
     static constexpr std::string_view kAssetPath = "Settings";
 
-    // Fallbacks, as the shipped asset sets them. Graphics:
-    float _resolution = 1;
-    bool _grass = false;
-    // Game:
-    float _ptyrSensitive = 1;
-    float _cameraSensitive = 0;
-    float _tankChance = 1;
-    float _btrChance = 1;
-    float _solderChance = 1;
-    // Audio:
-    float _effectVolume = 0;
-    float _voiceVolume = 0;
-    float _musicVolume = 0;
-
-    // Render scale of the scene; the render target gets it clamped to 0.1-1, the store keeps it
-    // as set.
-    [[nodiscard]] static float resolution();
-    static void set_resolution(float value);
-    // Stored as an int: only a stored 1 reads as on.
-    [[nodiscard]] static bool grass();
-    static void set_grass(bool value);
-    [[nodiscard]] static float ptyrSensitive();
-    static void set_ptyrSensitive(float value);
-    [[nodiscard]] static float cameraSensitive();
-    static void set_cameraSensitive(float value);
-    [[nodiscard]] static float tankChance();
-    static void set_tankChance(float value);
-    [[nodiscard]] static float btrChance();
-    static void set_btrChance(float value);
-    [[nodiscard]] static float solderChance();
-    static void set_solderChance(float value);
-    [[nodiscard]] static float effectVolume();
-    static void set_effectVolume(float value);
-    [[nodiscard]] static float voiceVolume();
-    static void set_voiceVolume(float value);
-    [[nodiscard]] static float musicVolume();
-    static void set_musicVolume(float value);
+#define CROSSWIRE_SETTING_MEMBERS(key, kind, fallback, setter)     \
+    settings_kind::kind::Value _##key = fallback;                  \
+    [[nodiscard]] static settings_kind::kind::Value key();         \
+    static void set_##key(settings_kind::kind::Value value);
+    CROSSWIRE_SETTINGS(CROSSWIRE_SETTING_MEMBERS)
+#undef CROSSWIRE_SETTING_MEMBERS
 
     static void Register(engine::TypeBuilder<Settings>& t);
 

@@ -1,12 +1,5 @@
-#include "Scripts/Settings/settings_setter.h"
+#include "game/Scripts/Settings/settings_setter.h"
 
-CROSSWIRE_REGISTER(SettingsResolutionSetter)
-CROSSWIRE_REGISTER(SettingsGrassSetter)
-CROSSWIRE_REGISTER(SettingsPtyrSensitiveSetter)
-CROSSWIRE_REGISTER(SettingsCameraSensitiveSetter)
-CROSSWIRE_REGISTER(SettingsTankChanceSetter)
-CROSSWIRE_REGISTER(SettingsBTRChanceSetter)
-CROSSWIRE_REGISTER(SettingsSolderChanceSetter)
-CROSSWIRE_REGISTER(SettingsEffectSetter)
-CROSSWIRE_REGISTER(SettingsVoiceSetter)
-CROSSWIRE_REGISTER(SettingsMusicSetter)
+#define CROSSWIRE_REGISTER_SETTER(key, kind, fallback, Type) CROSSWIRE_REGISTER(Type)
+CROSSWIRE_SETTINGS(CROSSWIRE_REGISTER_SETTER)
+#undef CROSSWIRE_REGISTER_SETTER

@@ -4,6 +4,7 @@
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
 #include "engine/core/error.h"
+#include "engine/anim/anim_registration.h"
 #include "engine/core/instantiate.h"
 #include "tests/support/engine_fixture.h"
 
@@ -328,6 +329,8 @@ TEST_F(AnimatorTest, CopiesStartFreshAndModulesFindAnimatorsMadeBeforeThem) {
     Animator* a = MakeAnimated(kLauncher, "ptyr");
     a->SetBool("isReloading", true);
     Step(1, kEighth);
+    // Copies go through the registered fields.
+    RegisterAnimationTypes();
     GameObject* copy = Instantiate(*a->gameObject());
     Animator* c = copy->GetComponent<Animator>();
     ASSERT_NE(c, nullptr);

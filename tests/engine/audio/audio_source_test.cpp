@@ -4,6 +4,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/audio_registration.h"
 #include "engine/core/instantiate.h"
 #include "tests/support/engine_fixture.h"
 
@@ -148,6 +149,8 @@ TEST_F(AudioSourceTest, PlayOnAwakePlaysAtEachActivationAndCopiesStartSilent) {
     music->SetActive(true);
     EXPECT_TRUE(s->isPlaying());
 
+    // Copies go through the registered fields.
+    RegisterAudioTypes();
     s->playOnAwake = false;
     GameObject* copy = Instantiate(*music, Vec3{}, Quat::identity(), nullptr);
     AudioSource* c = copy->GetComponent<AudioSource>();

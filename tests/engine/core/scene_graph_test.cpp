@@ -29,6 +29,13 @@ public:
 
 class Other : public Component {};
 
+// Copies only through a registry field table, which this layer does not have.
+class Uncopyable : public Component {
+public:
+    Uncopyable() = default;
+    Uncopyable(const Uncopyable&) = delete;
+};
+
 // A component that points at another component, to see copies remap it.
 class Pointer : public Component {
 public:
@@ -158,6 +165,17 @@ TEST_F(SceneGraphTest, CopyOfInactiveTemplateStaysInactiveUntilActivated) {
     EXPECT_TRUE(journal.empty());
     copy->SetActive(true);
     EXPECT_EQ(journal, (std::vector<std::string>{"Copy.Create", "Copy.Activate"}));
+}
+
+// Without a field table a type that refuses copies is left out loudly, never copied blank.
+TEST_F(SceneGraphTest, CopyLeavesOutAndReportsAComponentThatCannotBeCopied) {
+    GameObject* tmpl = Make("Template", nullptr, false);
+    tmpl->AddComponent<Uncopyable>();
+    tmpl->AddComponent<Other>();
+    ExpectError("cannot be copied");
+    GameObject* copy = engine::Instantiate(*tmpl);
+    EXPECT_EQ(copy->GetComponent<Uncopyable>(), nullptr);
+    EXPECT_NE(copy->GetComponent<Other>(), nullptr);
 }
 
 TEST_F(SceneGraphTest, CopyOfActiveTemplateIsCreatedDepthFirstBeforeReturning) {

@@ -1,6 +1,8 @@
 #include "tests/engine/ui/ui_fixture.h"
 
+#include "engine/core/instantiate.h"
 #include "engine/core/transform.h"
+#include "engine/ui/ui_registration.h"
 
 #include <gtest/gtest.h>
 
@@ -114,13 +116,20 @@ TEST_F(LayoutTest, SettersShowAtOnceAndTransformMovesByTheNextFrame) {
     EXPECT_EQ(r->screenRect(), (UIRect{560, 610, 80, 60}));
 }
 
+// Copies go through the registry's fields; the cached rectangle is the copy's own.
 TEST_F(LayoutTest, CopiedRectTransformKeepsItsFieldsButNotItsCache) {
+    engine::RegisterUiTypes();
     RectTransform* r = MakeRect("Source", {30, 40}, {10, 20});
-    (void)r->screenRect();
-    const RectTransform copy(*r);
-    EXPECT_EQ(copy.anchoredPosition(), (Vec2{30, 40}));
-    EXPECT_EQ(copy.sizeDelta(), (Vec2{10, 20}));
-    EXPECT_EQ(copy.pivot(), (Vec2{0, 0}));
+    const UIRect before = r->screenRect();
+    engine::GameObject* copied = engine::Instantiate(*r->gameObject(), r->transform()->parent());
+    const RectTransform* copy = copied->GetComponent<RectTransform>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->anchoredPosition(), (Vec2{30, 40}));
+    EXPECT_EQ(copy->sizeDelta(), (Vec2{10, 20}));
+    EXPECT_EQ(copy->pivot(), (Vec2{0, 0}));
+    r->set_anchoredPosition({0, 0});
+    EXPECT_NE(r->screenRect(), before);
+    EXPECT_EQ(copy->screenRect(), before);
 }
 
 }  // namespace

@@ -39,7 +39,13 @@ void CameraController::set_offset(Vec2 value) {
 
 void CameraController::Rotate(Vec2 angles) { set_rotation(_rotation + angles * _sensitive); }
 
-void CameraController::Shake(Vec2 velocity) { StartRoutine(ShakeRoutine(velocity)); }
+void CameraController::Shake(Vec2 velocity) {
+    // Two springs pulling toward different rests never settle: their velocities grow without
+    // bound until the view turns to NaN. A new shake therefore takes over from a running one,
+    // which stops where it stands (as a deactivation would stop it), and springs from there.
+    if (_shake.valid()) StopRoutine(_shake);
+    _shake = StartRoutine(ShakeRoutine(velocity));
+}
 
 void CameraController::LookAt(Vec3 position) {
     engine::Transform* cam = camera();

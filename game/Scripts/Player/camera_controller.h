@@ -27,7 +27,8 @@ public:
 
     // Adds angles × sensitive to the rotation.
     void Rotate(engine::Vec2 angles);
-    // Starts one more spring-back shake of the offset; velocity in degrees per frame.
+    // Springs the offset away and back to where it stands now; velocity in degrees per frame.
+    // A shake still running stops where it is, and the new one springs back to that point.
     void Shake(engine::Vec2 velocity);
     // Points the camera at a world position and takes the resulting angles as the rotation.
     void LookAt(engine::Vec3 position);
@@ -49,5 +50,6 @@ private:
     engine::Vec2 _rotation;
     engine::Vec2 _offset;
     float _sensitive = 3;
+    engine::RoutineHandle _shake;
     bool _reportedNoCamera = false;
 };

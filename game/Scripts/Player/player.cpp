@@ -57,18 +57,27 @@ const std::array<engine::Vec3, 8> Player::handPositionDeltas = [] {
     };
 }();
 
+void Player::ReportMissing(bool& reported, const char* what) const {
+    if (reported) return;
+    reported = true;
+    engine::Log::Error("Player on '{}' has no {}; what needs it is skipped", gameObject()->name, what);
+}
+
 CameraController* Player::cameraController() {
     if (!_cameraController) _cameraController = GetComponent<CameraController>();
+    if (!_cameraController) ReportMissing(_missingCameraReported, "camera controller");
     return _cameraController.get();
 }
 
 engine::RigidBody* Player::rigidbody() {
     if (!_rigidbody) _rigidbody = GetComponent<engine::RigidBody>();
+    if (!_rigidbody) ReportMissing(_missingBodyReported, "rigid body");
     return _rigidbody.get();
 }
 
 Taker* Player::taker() {
     if (!_taker) _taker = GetComponent<Taker>();
+    if (!_taker) ReportMissing(_missingTakerReported, "taker");
     return _taker.get();
 }
 
@@ -119,7 +128,7 @@ void Player::OnStart() {
     Taker* t = taker();
     engine::Transform* hand = t ? t->hand.get() : nullptr;
     if (!hand) {
-        engine::Log::Error("Player on '{}' has no taker with a hand; the hand does not sway", gameObject()->name);
+        if (t) ReportMissing(_missingTakerReported, "hand on its taker");
         return;
     }
     startHandRotation = hand->localRotation();

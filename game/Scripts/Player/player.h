@@ -112,6 +112,8 @@ private:
     [[nodiscard]] engine::UIImage* useButtonImage();
     [[nodiscard]] engine::UIImage* takeButtonImage();
     static void Show(engine::UIImage* image, bool shown);
+    // What the scene must provide is reported once, as an error, and then simply skipped.
+    void ReportMissing(bool& reported, const char* what) const;
 
     engine::Ref<CameraController> _cameraController;
     engine::Ref<engine::RigidBody> _rigidbody;
@@ -122,4 +124,7 @@ private:
     engine::Ref<engine::UIImage> _useButtonImage;
     engine::Ref<engine::UIImage> _takeButtonImage;
     bool _dead = false;
+    bool _missingCameraReported = false;
+    bool _missingBodyReported = false;
+    bool _missingTakerReported = false;
 };

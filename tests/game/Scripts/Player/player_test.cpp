@@ -343,6 +343,60 @@ TEST_F(PlayerTest, WithoutMovingTheStickNeitherWalksNorSilencesTheSound) {
     EXPECT_FALSE(player->walkSource);
 }
 
+TEST_F(PlayerTest, HandSwayPathIsAFigureOfEight) {
+    const Vec3 expected[8] = {{-0.5f, 0.5f, 0}, {-1, 0, 0}, {-0.5f, -0.5f, 0}, {0, 0, 0},
+                              {0.5f, 0.5f, 0},  {1, 0, 0},  {0.5f, -0.5f, 0},  {0, 0, 0}};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(Player::handPositionDeltas[static_cast<size_t>(i)], expected[i]) << i;
+}
+
+struct SwayCase {
+    const char* name;
+    Vec2 stick;
+    int framesPerStep;  // at 60 frames a second
+};
+
+// A sway step lasts over 1/8 s divided by the stick's deflection (at least half): 16 frames at
+// rest, 8 at full deflection. The hand's goal moves along the path only while walking.
+TEST_F(PlayerTest, HandSwaysAlongThePathWhileWalking) {
+    const SwayCase cases[] = {{"at rest", {0, 0}, 16}, {"half", {0, 0.5f}, 16}, {"full", {0, 1}, 8}};
+    Step();
+    ASSERT_TRUE(player->handTarget);
+    EXPECT_EQ(player->handTarget->parent(), hand->transform()->parent());
+    const Vec3 rest = player->startHandPosition;
+    EXPECT_EQ(rest, Vec3(0.3f, -0.3f, 0.5f));
+    for (const SwayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stick.magnitude() > 0) Stick(c.stick);
+        Step(2);
+        player->handTimer = 0;
+        player->handPositionIndex = 0;
+        Step(c.framesPerStep - 1);
+        EXPECT_EQ(player->handPositionIndex, 0);
+        Step();
+        EXPECT_EQ(player->handPositionIndex, 1);
+        Step(c.framesPerStep * 3);
+        EXPECT_EQ(player->handPositionIndex, 4);
+        const Vec3 goal = player->handTarget->localPosition();
+        if (c.stick.magnitude() > 0) EXPECT_LT(Vec3::Distance(goal, rest + Player::handPositionDeltas[4] / 10.0f), 1e-5f);
+        else EXPECT_EQ(goal, rest);
+        StickReleased();
+        Step(2);
+    }
+}
+
+TEST_F(PlayerTest, MissingViewIsReportedOnceAndSkipped) {
+    ExpectError("has no camera controller");
+    player->set_cameraController(nullptr);
+    engine::DestroyImmediate(view);
+    Box("Launcher", {0, kEyeHeight, 3})->AddComponent<UseProbe>();
+    Step(5);
+    EXPECT_FALSE(use->enabled());
+    EXPECT_EQ(player->TransformOnForward(10), nullptr);
+    size_t reports = 0;
+    for (const auto& e : log.entries()) reports += e.message.find("has no camera controller") != std::string::npos;
+    EXPECT_EQ(reports, 1u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Blasts and death
 

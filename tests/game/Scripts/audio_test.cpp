@@ -189,6 +189,7 @@ TEST_F(AudioTest, ADestroyedTemplateIsLoadedAgain) {
 }
 
 TEST_F(AudioTest, AMissingTemplateIsAnErrorAndPlaysNothing) {
+    ExpectError("no sound channel template 'AudioSourceVoice'");
     const auto empty = dataDir / "no-content";
     std::filesystem::create_directories(empty);
     UseContent(empty);
@@ -198,8 +199,7 @@ TEST_F(AudioTest, AMissingTemplateIsAnErrorAndPlaysNothing) {
     EXPECT_EQ(Audio::Play(clip, ClipType::Voice), nullptr);
     Audio::PlayItOnce(clip, ClipType::Voice);
     EXPECT_TRUE(Sounds().empty());
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no sound channel template 'AudioSourceVoice'"));
-    log.Clear();
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
 }
 
 }  // namespace

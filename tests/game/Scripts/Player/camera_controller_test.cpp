@@ -202,6 +202,7 @@ TEST_F(CameraControllerTest, CreationTakesTheCamerasAnglesAndTheFirstCameraFound
 }
 
 TEST_F(CameraControllerTest, WithoutACameraItSaysSoOnceAndKeepsTheRotation) {
+    ExpectError("'Lonely' has no camera to drive");
     auto* lonely = Make("Lonely")->AddComponent<CameraController>();
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'Lonely' has no camera"));
@@ -210,7 +211,6 @@ TEST_F(CameraControllerTest, WithoutACameraItSaysSoOnceAndKeepsTheRotation) {
     lonely->LookAt({1, 2, 3});
     EXPECT_EQ(lonely->rotation(), (Vec2{330, 0}));
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
-    log.Clear();
 }
 
 TEST_F(CameraControllerTest, AShakeSpringsBackToWhereItStarted) {

@@ -76,6 +76,7 @@ void Bomb::Register(engine::TypeBuilder<Bomb>& t) {
         .Field("isTankBullet", &Bomb::isTankBullet)
         .Field("explosionClip", &Bomb::explosionClip)
         .Field("detonateEffectTemplate", &Bomb::detonateEffectTemplate)
+        .Field("_rigidbody", &Bomb::_rigidbody)
         .EntryPoint("OnTargetEnter", &Bomb::OnTargetEnter)
         .EntryPoint("OnTargetExit", &Bomb::OnTargetExit);
 }

@@ -46,6 +46,7 @@ protected:
     virtual void Detonate(const engine::ContactPoint& contact);
 
 private:
+    // Set in the data, or looked up on first use.
     engine::Ref<engine::RigidBody> _rigidbody;
     std::vector<engine::Ref<IBombTarget>> targets;
     // The list as it stood when the contact began; kept to reuse its storage.

@@ -374,8 +374,11 @@ TEST_F(BombTest, ACopyStartsWithAnEmptyList) {
     Bomb* original = MakeBomb({0, 2, 0}, true);
     Step(1, kStep);
     ASSERT_EQ(Heard(".enter").size(), 1u);
+    ASSERT_NE(original->rigidbody(), nullptr);
     Bomb* copy = engine::Instantiate(*original, {50, 2, 0}, engine::Quat::identity());
     ASSERT_NE(copy, nullptr);
+    // Its body is its own, even when the original had already found its own.
+    EXPECT_EQ(copy->rigidbody(), copy->GetComponent<engine::RigidBody>());
     EXPECT_EQ(copy->explosionClip, original->explosionClip);
     EXPECT_EQ(copy->detonateEffectTemplate, original->detonateEffectTemplate);
     engine::Ref<Bomb> fired(copy);

@@ -142,7 +142,9 @@ engine::Routine Taker::MoveToPut(engine::Vec3 position, engine::Quat rotation) {
 }
 
 void Taker::OnDeactivate() {
-    // Both flights end with the object; a later Take must not wait for a put that stopped.
+    // The flights end with the object (not when only this component is switched off), and a
+    // later Take must not wait for a put flight that will never finish.
+    if (gameObject()->activeInHierarchy()) return;
     _putting = false;
     _takeFlight = {};
 }

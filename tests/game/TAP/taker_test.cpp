@@ -293,6 +293,46 @@ TEST_F(TakerTest, TakeDuringAPutFlightIsRefusedUntilItEnds) {
     EXPECT_FALSE(second->activeSelf());
 }
 
+struct StoppedFlight {
+    const char* name;
+    bool objectOff;  // else only the taker component is switched off
+};
+
+// Switching the player off ends a put flight where it is, and taking works again once it is back;
+// switching off only the taker leaves the flight running, so a Take still waits for it.
+TEST_F(TakerTest, PutFlightStoppedWithThePlayerDoesNotBlockTaking) {
+    const StoppedFlight cases[] = {{"player switched off", true}, {"taker switched off", false}};
+    for (const StoppedFlight& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* first = Crate();
+        GameObject* second = Crate({5, 1, 6});
+        taker->Take(first->transform());
+        Step(60);
+        ShowGreen();
+        taker->Put();
+        Step();
+        if (c.objectOff) taker->gameObject()->SetActive(false);
+        else taker->set_enabled(false);
+        Step(3);
+        if (c.objectOff) taker->gameObject()->SetActive(true);
+        else taker->set_enabled(true);
+        EXPECT_EQ(taker->putting(), !c.objectOff);
+        EXPECT_FALSE(first->activeSelf());
+
+        taker->Take(second->transform());
+        EXPECT_EQ(ghost() != nullptr, c.objectOff);
+        if (!c.objectOff) {
+            FramesToLand();
+            EXPECT_TRUE(first->activeSelf());
+        }
+        if (GhostTAP* g = ghost()) engine::DestroyImmediate(g->gameObject());
+        for (engine::Transform* child : std::vector<engine::Transform*>(hand()->children())) engine::DestroyImmediate(child->gameObject());
+        taker->ghost = nullptr;
+        Step();
+        journal.clear();
+    }
+}
+
 TEST_F(TakerTest, PutDuringTheTakeFlightEndsItSoOnlyThePutMovesTheCopy) {
     GameObject* crate = Crate({0, 1, 30});
     Step();

@@ -2,6 +2,7 @@
 
 #include "game/Scripts/Enemy/enemy.h"
 #include "game/Scripts/Enemy/enemy_counter.h"
+#include "game/Scripts/Player/player.h"
 #include "game/Scripts/Ptyr/bomb.h"
 
 #include "engine/audio/audio_registration.h"
@@ -296,8 +297,8 @@ TEST_F(EnemyTest, AUnitWithoutACounterIsLeftUncountedWithAWarning) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Enemy Tank deactivated while no EnemyCounter exists"));
 }
 
-// A rocket dropped onto the ground between two units, with a blast volume that holds both; the
-// blast goes through the real bomb, its volume and the physics.
+// A rocket dropped onto the ground between two units and the player, with a blast volume that
+// holds all three; the blast goes through the real bomb, its volume and the physics.
 class EnemyBlastTest : public EnemyTest {
 protected:
     void DropRocket(bool tankBullet) {
@@ -307,6 +308,9 @@ protected:
         const Json scene = {{"objects", Json::array({
             {{"name", "Ground"}, {"transform", {{"position", {0, -0.5, 0}}}},
              {"components", Json::array({{{"type", "BoxCollider"}, {"size", {100, 1, 100}}}})}},
+            {{"name", "Player"}, {"tag", "Player"}, {"transform", {{"position", {0, 1, -4}}}},
+             {"components", Json::array({{{"type", "RigidBody"}, {"isKinematic", true}}, {{"type", "CapsuleCollider"}},
+                                         {{"type", "Player"}}})}},
             {{"name", "Rocket"}, {"transform", {{"position", {0, 2, 0}}}},
              {"components", Json::array({{{"type", "RigidBody"}}, {{"type", "SphereCollider"}, {"radius", 0.2}},
                                          {{"type", "Bomb"}, {"isTankBullet", tankBullet}}})},
@@ -315,7 +319,10 @@ protected:
                                              {{"type", "BombTrigger"}, {"onTriggerEnter", wire("OnTargetEnter")},
                                               {"onTriggerExit", wire("OnTargetExit")}}})}}})}},
         })}};
-        rocket = engine::SceneFile::Build(scene, "rocket")[1];
+        auto roots = engine::SceneFile::Build(scene, "rocket");
+        player = roots[1]->GetComponent<Player>();
+        player->onDeath.AddListener([this] { heard.push_back("player died"); });
+        rocket = roots[2];
     }
 
     // Steps until the rocket is gone, at most two seconds.
@@ -326,16 +333,19 @@ protected:
 
     std::unique_ptr<engine::PhysicsWorld> world = engine::PhysicsWorld::Install(*engine, engine::PhysicsWorld::Settings{});
     engine::Ref<engine::GameObject> rocket;
+    Player* player = nullptr;
 };
 
-TEST_F(EnemyBlastTest, TheBlastOfThePlayersRocketKillsEveryUnitInsideItsVolume) {
+TEST_F(EnemyBlastTest, ATanksRocketKillsOnlyThePlayerThePlayersRocketEveryoneInside) {
+    ExpectError("has no taker");
+    ExpectError("has no camera controller");
     struct Case {
         bool tankBullet;
         std::vector<std::string> heard;
         int total;
     };
-    for (const Case& c : {Case{false, {"Tank1 died", "total 1", "Tank 0", "Btr1 died", "total 0", "BTR 0"}, 0},
-                          Case{true, {}, 2}}) {
+    for (const Case& c : {Case{false, {"Tank1 died", "total 1", "Tank 0", "Btr1 died", "total 0", "BTR 0", "player died"}, 0},
+                          Case{true, {"player died"}, 2}}) {
         Enemy* tank = MakeUnit("Tank1", "Tank");
         Enemy* btr = MakeUnit("Btr1", "BTR");
         tank->transform()->set_position({3, 0.5f, 0});
@@ -358,7 +368,9 @@ TEST_F(EnemyBlastTest, TheBlastOfThePlayersRocketKillsEveryUnitInsideItsVolume) 
         engine->ClearScene();
         MakeCounter();
     }
-    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    // The bare player only notes the parts of its scene that this one leaves out.
+    for (const std::string& e : log.Errors())
+        EXPECT_TRUE(e.find("has no taker") != std::string::npos || e.find("has no camera controller") != std::string::npos) << e;
 }
 
 }  // namespace

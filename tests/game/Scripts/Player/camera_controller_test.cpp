@@ -4,8 +4,13 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/transform.h"
+#include "engine/data/scene_file.h"
 #include "engine/math/quat.h"
 #include "engine/render/camera.h"
+#include "engine/runtime/runtime.h"
+#include "engine/ui/button.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +216,40 @@ TEST_F(CameraControllerTest, WithoutACameraItSaysSoOnceAndKeepsTheRotation) {
     lonely->LookAt({1, 2, 3});
     EXPECT_EQ(lonely->rotation(), (Vec2{330, 0}));
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+}
+
+TEST_F(CameraControllerTest, ScenesSetItUpAndDriveItByName) {
+    // The launcher's head: the driven camera named in data, bounds and a sensitivity from the
+    // settings' signal, and a button standing in for the listeners that turn, aim and shake it.
+    const auto scene = nlohmann::json::parse(R"({"objects": [
+        {"name": "Launcher", "components": [{"type": "CameraController", "_camera": "/Launcher/Pivot/Scope",
+            "_sensitive": 0.5, "bounds": [20, 60]}],
+         "children": [{"name": "Pivot", "children": [{"name": "Scope", "transform": {"rotation": [5, 10, 0]}}]}]},
+        {"name": "Panel", "components": [{"type": "Button", "onClick": [
+            {"target": "/Launcher", "component": "CameraController", "call": "set_sensitive", "value": 2},
+            {"target": "/Launcher", "component": "CameraController", "call": "Rotate", "value": [1, 20]},
+            {"target": "/Launcher", "component": "CameraController", "call": "set_offset", "value": [0, 3]},
+            {"target": "/Launcher", "component": "CameraController", "call": "Shake", "value": [0, 1]}]}]}
+    ]})");
+    engine::Runtime::RegisterEngineTypes();
+    auto roots = engine::SceneFile::Build(scene, "launcher");
+    ASSERT_EQ(roots.size(), 2u);
+    auto* head = roots[0]->GetComponent<CameraController>();
+    engine::Transform* scope = roots[0]->transform()->Find("Pivot/Scope");
+    ASSERT_TRUE(head && scope);
+    // Created from the scope's own angles, though no camera component is there.
+    EXPECT_NEAR(head->rotation().x, 5, 1e-3f);
+    EXPECT_NEAR(head->rotation().y, 10, 1e-3f);
+    EXPECT_EQ(head->sensitive(), 0.5f);
+
+    roots[1]->GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_EQ(head->sensitive(), 2);
+    EXPECT_NEAR(head->rotation().x, 7, 1e-3f);
+    EXPECT_NEAR(head->rotation().y, 50, 1e-3f);
+    EXPECT_EQ(engine->routineCount(), 1u);
+    FramesUntilSettled(kFrame);
+    EXPECT_EQ(head->offset(), (Vec2{0, 3}));
+    EXPECT_GT(Vec3::Dot(scope->forward(), engine::Quat::Euler(7, 53, 0) * Vec3::forward()), 0.99999f);
 }
 
 TEST_F(CameraControllerTest, AShakeSpringsBackToWhereItStarted) {

@@ -4,6 +4,7 @@
 #include "engine/core/random.h"
 #include "engine/data/scene_manager.h"
 #include "engine/platform/application.h"
+#include "engine/platform/interstitial_ad.h"
 #include "engine/platform/preference_store.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
@@ -28,6 +29,7 @@ namespace {
 
 struct Options {
     bool headless = false;
+    bool noAds = false;
     std::optional<long> frames;
     float fixedDt = 1.0f / 60.0f;
     std::optional<uint64_t> seed;
@@ -172,6 +174,7 @@ int main(int argc, char** argv) {
     app.add_option("--fixed-dt", o.fixedDt, "seconds each headless frame advances")
         ->check(CLI::Range(0.0001f, 1.0f));
     app.add_option("--seed", o.seed, "seed the shared random source for repeatable runs");
+    app.add_flag("--no-ads", o.noAds, "show no adverts in this run");
     app.add_option("--data-dir", o.dataDir, "keep preferences and analytics in this folder");
     app.add_option("--pref-int", o.prefInts, "set an int preference before the first frame (KEY=V)");
     app.add_option("--pref-float", o.prefFloats, "set a float preference before the first frame (KEY=V)");
@@ -189,6 +192,7 @@ int main(int argc, char** argv) {
         if (o.seed) engine::Random::Seed(*o.seed);
         engine::Application::SetVersion(CROSSWIRE_VERSION);
         engine::Application::set_isHeadless(o.headless);
+        engine::AdsMediation::set_enabled(!o.noAds);
         engine::PreferenceStore& prefs = engine::PreferenceStore::Main();
         prefs.Open(o.dataDir.empty() ? engine::PreferenceStore::DefaultDataDir() : std::filesystem::path(o.dataDir));
         ApplyPreferenceOptions(o, prefs);

@@ -18,6 +18,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
 #include "engine/render/window.h"
+#include "engine/runtime/interstitial_ad_unit.h"
 #include "engine/runtime/runtime_parts.h"
 #include "engine/runtime/scene_calls.h"
 #include "engine/ui/event_system.h"
@@ -78,6 +79,7 @@ void Runtime::RegisterEngineTypes() {
     RegisterAnimationTypes();
     RegisterRenderTypes();
     (void)ReflectionOf<SceneCalls>();
+    (void)ReflectionOf<InterstitialAdUnit>();
     // What one layer adds to another's types, once.
     static const bool joined = [] {
         runtime_detail::RegisterUiAnimatedProperties();

@@ -50,6 +50,9 @@ Settings& Settings::instance() {
 CROSSWIRE_SETTINGS(CROSSWIRE_SETTING_ACCESSORS)
 #undef CROSSWIRE_SETTING_ACCESSORS
 
+bool Settings::ads() { return settings_kind::Flag::Read("ads", instance()._ads); }
+void Settings::set_ads(bool value) { settings_kind::Flag::Write("ads", value); }
+
 void Settings::Register(engine::TypeBuilder<Settings>& t) {
     t.Name("Settings");
 #define CROSSWIRE_SETTING_FIELD(key, kind, fallback, setter) t.Field("_" #key, &Settings::_##key);
@@ -58,6 +61,7 @@ void Settings::Register(engine::TypeBuilder<Settings>& t) {
 #define CROSSWIRE_SETTING_ENTRY(key, kind, fallback, setter) t.StaticEntryPoint("set_" #key, &Settings::set_##key);
     CROSSWIRE_SETTINGS(CROSSWIRE_SETTING_ENTRY)
 #undef CROSSWIRE_SETTING_ENTRY
+    t.Field("_ads", &Settings::_ads).StaticEntryPoint("set_ads", &Settings::set_ads);
 }
 
 CROSSWIRE_REGISTER(Settings)

@@ -59,6 +59,12 @@ public:
     CROSSWIRE_SETTINGS(CROSSWIRE_SETTING_MEMBERS)
 #undef CROSSWIRE_SETTING_MEMBERS
 
+    // Interstitial adverts on or off: a setting of the shell beside the ten user settings, stored
+    // like grass under "ads", with no setter component of its own.
+    bool _ads = true;
+    [[nodiscard]] static bool ads();
+    static void set_ads(bool value);
+
     static void Register(engine::TypeBuilder<Settings>& t);
 
 private:

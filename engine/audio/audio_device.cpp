@@ -8,11 +8,41 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace engine {
 namespace {
 
 ALCdevice* Device(void* p) { return static_cast<ALCdevice*>(p); }
+
+// The sound libraries under OpenAL (ALSA above all) write pages of their own complaints to the
+// process's stderr while they probe for a device that is not there; the caller reports the
+// outcome in one line instead. Holds stderr on /dev/null for its lifetime.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        _saved = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (_saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (_saved >= 0) {
+            ::dup2(_saved, STDERR_FILENO);
+            ::close(_saved);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int _saved = -1;
+};
 ALCcontext* Context(void* p) { return static_cast<ALCcontext*>(p); }
 
 }  // namespace
@@ -38,6 +68,7 @@ AudioDevice::AudioDevice(AudioMode mode, int loopbackRate) : _mode(mode), _loopb
 AudioDevice::~AudioDevice() { Close(); }
 
 bool AudioDevice::OpenDefault() {
+    QuietStderr quiet;
     _device = alcOpenDevice(nullptr);
     if (!_device) return false;
     _context = alcCreateContext(Device(_device), nullptr);

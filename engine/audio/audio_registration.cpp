@@ -36,6 +36,9 @@ void SetGroupVolumeText(std::string_view text) {
     Log::Error("AudioSystem.SetGroupVolume expects \"Group=volume\", got \"{}\"", text);
 }
 
+// Wiring may turn a source up or down while it plays (a volume slider on a playing track).
+void SetSourceVolume(AudioSource& source, float volume) { source.volume = volume; }
+
 }  // namespace
 
 void RegisterType(TypeBuilder<AudioSource>& t) {
@@ -48,6 +51,7 @@ void RegisterType(TypeBuilder<AudioSource>& t) {
         .Field("maxDistance", &AudioSource::maxDistance)
         .Field("outputGroup", &AudioSource::outputGroup)
         .Field("playOnAwake", &AudioSource::playOnAwake)
+        .EntryPoint("set_volume", &SetSourceVolume)
         .EntryPoint("Play", &AudioSource::Play)
         .EntryPoint("Stop", &AudioSource::Stop);
 }

@@ -11,16 +11,6 @@ namespace engine {
 
 InterstitialAdUnit::InterstitialAdUnit() = default;
 
-InterstitialAdUnit::InterstitialAdUnit(const InterstitialAdUnit& other)
-    : Component(other),
-      onAdOpened(other.onAdOpened),
-      onAdClosed(other.onAdClosed),
-      onAdFailed(other.onAdFailed),
-      panel(other.panel),
-      closeButton(other.closeButton),
-      closeDelay(other.closeDelay),
-      headlessCloseAfter(other.headlessCloseAfter) {}
-
 InterstitialAdUnit::~InterstitialAdUnit() = default;
 
 void InterstitialAdUnit::OnCreate() {

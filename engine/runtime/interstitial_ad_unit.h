@@ -23,7 +23,7 @@ public:
     static void Register(TypeBuilder<InterstitialAdUnit>& t);
 
     InterstitialAdUnit();
-    InterstitialAdUnit(const InterstitialAdUnit& other);
+    InterstitialAdUnit(const InterstitialAdUnit&) = delete;  // copies go through the registry's field table
     ~InterstitialAdUnit() override;
 
     Signal<> onAdOpened;

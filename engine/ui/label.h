@@ -14,6 +14,10 @@ class TypeBuilder;
 
 class FontFamily;
 
+// What a label does with text that does not fit its rectangle: draw it outside anyway, cut it
+// at the rectangle's edges, or lay it out smaller until it fits (and cut what still does not).
+enum class TextOverflow { Overflow, Clip, Shrink };
+
 // Text in a rectangle. With richText the text's <b>, <i>, <color> and <size> tags style it.
 // The renderer lays runs() out with layoutParams() in canvas units (y down from the rectangle's
 // top-left corner) and maps the result onto screenRect() at canvasScale.
@@ -35,6 +39,9 @@ public:
     VerticalAlignment verticalAlignment = VerticalAlignment::Top;
     bool wordWrap = true;
     float lineSpacing = 1;
+    TextOverflow overflow = TextOverflow::Clip;
+    // Shrink stops at this fraction of fontSize.
+    float minShrink = 0.4f;
 
     // The styled runs of the text (parsed again only when text, colour or richText changed).
     [[nodiscard]] const std::vector<TextRun>& runs() const;

@@ -16,6 +16,7 @@ namespace engine {
 CROSSWIRE_ENUM(ImageShape, Rect, RoundedRect, Circle)
 CROSSWIRE_ENUM(HorizontalAlignment, Left, Center, Right)
 CROSSWIRE_ENUM(VerticalAlignment, Top, Middle, Bottom)
+CROSSWIRE_ENUM(TextOverflow, Overflow, Clip, Shrink)
 
 void RegisterType(TypeBuilder<TextColor>& t) {
     t.Name("Color").Field("r", &TextColor::r).Field("g", &TextColor::g).Field("b", &TextColor::b).Field("a", &TextColor::a);
@@ -58,7 +59,9 @@ void Label::Register(TypeBuilder<Label>& t) {
         .Field("horizontalAlignment", &Label::horizontalAlignment)
         .Field("verticalAlignment", &Label::verticalAlignment)
         .Field("wordWrap", &Label::wordWrap)
-        .Field("lineSpacing", &Label::lineSpacing);
+        .Field("lineSpacing", &Label::lineSpacing)
+        .Field("overflow", &Label::overflow)
+        .Field("minShrink", &Label::minShrink);
 }
 
 void TextMesh::Register(TypeBuilder<TextMesh>& t) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -182,8 +183,26 @@ const TextLayout& UiDrawList::LayoutFor(const Label& label) {
         entry.params = params;
         Layout(runs, params, _fonts, entry.layout);
         ++_stats.layouts;
+        if (label.overflow == TextOverflow::Shrink) ShrinkToFit(label, runs, params, entry.layout);
     }
     return entry.layout;
+}
+
+void UiDrawList::ShrinkToFit(const Label& label, const std::vector<TextRun>& runs, const LayoutParams& params,
+                             TextLayout& layout) {
+    const auto fits = [&](const TextLayout& l) {
+        return (params.boxWidth <= 0 || l.width <= params.boxWidth + 0.5f) &&
+               (params.boxHeight <= 0 || l.height <= params.boxHeight + 0.5f);
+    };
+    if (fits(layout)) return;
+    // Smaller steps of a tenth: text wraps differently at each size, so no one ratio is exact.
+    LayoutParams smaller = params;
+    const float floor = params.fontSize * std::clamp(label.minShrink, 0.05f, 1.0f);
+    while (!fits(layout) && smaller.fontSize > floor) {
+        smaller.fontSize = std::max(floor, smaller.fontSize * 0.9f);
+        Layout(runs, smaller, _fonts, layout);
+        ++_stats.layouts;
+    }
 }
 
 void UiDrawList::EmitLabel(const Label& label) {
@@ -197,7 +216,34 @@ void UiDrawList::EmitLabel(const Label& label) {
     const float left = r.x;
     const float top = r.y + r.height;
     const TextColor tint = label.tint;
-    for (const GlyphQuad& q : layout.quads) {
+    // The label's box in layout units; text beyond it is cut at its edges unless it may overflow.
+    const LayoutParams box = label.layoutParams();
+    const bool clip = label.overflow != TextOverflow::Overflow;
+    const float clipRight = clip && box.boxWidth > 0 ? box.boxWidth : std::numeric_limits<float>::infinity();
+    const float clipBottom = clip && box.boxHeight > 0 ? box.boxHeight : std::numeric_limits<float>::infinity();
+    const float clipLeft = clip ? 0.0f : -std::numeric_limits<float>::infinity();
+    const float clipTop = clip ? 0.0f : -std::numeric_limits<float>::infinity();
+    for (GlyphQuad q : layout.quads) {
+        if (q.x1 <= clipLeft || q.x0 >= clipRight || q.y1 <= clipTop || q.y0 >= clipBottom) continue;
+        // A glyph across an edge keeps the part inside, its texture cut by the same fraction.
+        const float w = q.x1 - q.x0;
+        const float h = q.y1 - q.y0;
+        if (w > 0 && q.x0 < clipLeft) {
+            q.uv.u0 += (q.uv.u1 - q.uv.u0) * (clipLeft - q.x0) / w;
+            q.x0 = clipLeft;
+        }
+        if (w > 0 && q.x1 > clipRight) {
+            q.uv.u1 -= (q.uv.u1 - q.uv.u0) * (q.x1 - clipRight) / (q.x1 - q.x0);
+            q.x1 = clipRight;
+        }
+        if (h > 0 && q.y0 < clipTop) {
+            q.uv.v0 += (q.uv.v1 - q.uv.v0) * (clipTop - q.y0) / h;
+            q.y0 = clipTop;
+        }
+        if (h > 0 && q.y1 > clipBottom) {
+            q.uv.v1 -= (q.uv.v1 - q.uv.v0) * (q.y1 - clipBottom) / (q.y1 - q.y0);
+            q.y1 = clipBottom;
+        }
         const auto sx = [&](float bx, float by) { return left + q.ShearedX(bx, by) * scale.x; };
         const auto sy = [&](float by) { return top - by * scale.y; };
         const Float2 corners[4] = {{sx(q.x0, q.y1), sy(q.y1)},

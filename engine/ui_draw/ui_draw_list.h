@@ -84,6 +84,9 @@ private:
     void EmitImage(const UIImage& image);
     void EmitSliderState(const Graphic& g);
     void EmitLabel(const Label& label);
+    // Lays the text out again, smaller, until it fits the label's box or reaches its floor.
+    void ShrinkToFit(const Label& label, const std::vector<TextRun>& runs, const LayoutParams& params,
+                     TextLayout& layout);
     void EmitShape(float x, float y, float w, float h, ImageShape shape, float radius, const TextColor& c);
     // One quad; corners from the bottom-left going anticlockwise, uvs in the same order.
     void Quad(const Float2 (&corners)[4], const Float2 (&uvs)[4], const TextColor& c, bool atlas,

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,10 +35,14 @@ public:
     Bomb* lastBomb = nullptr;
     engine::ContactPoint lastPoint;
 
+    // Runs when the blast reaches it, as a dying unit's own reactions would.
+    std::function<void(Bomb*)> onDetonate;
+
     void OnBombDetonate(Bomb* bomb, engine::ContactPoint point) override {
         lastBomb = bomb;
         lastPoint = point;
         Note("detonate");
+        if (onDetonate) onDetonate(bomb);
     }
     void OnBombEnter(Bomb*) override { Note("enter"); }
     void OnBombExit(Bomb*) override { Note("exit"); }
@@ -218,6 +224,29 @@ TEST_F(BombTest, TargetsInsideAreToldOnceEachInTheOrderTheyCameIn) {
     // Nobody is told of leaving when the bomb goes.
     Step(3, kStep);
     EXPECT_TRUE(Heard(".exit").empty());
+}
+
+TEST_F(BombTest, TargetsChangingTheListWhileToldDoNotChangeWhoIsTold) {
+    Ground();
+    TargetProbe* first = Target("First", {2, 0.5f, 0});
+    TargetProbe* second = Target("Second", {-2, 0.5f, 1});
+    TargetProbe* late = Target("Late", {60, 0.5f, 0});
+    Bomb* bomb = MakeBomb({0, 2, 0}, true);
+    Step(1, kStep);
+    ASSERT_EQ(Heard(".enter").size(), 2u);
+    // Whichever is told first leaves the list and brings another in.
+    for (TargetProbe* t : {first, second})
+        t->onDetonate = [this, t, late](Bomb* b) {
+            if (Heard(".detonate").size() != 1) return;
+            b->OnTargetExit(t);
+            b->OnTargetEnter(late);
+        };
+    bomb->rigidbody()->isKinematic = false;
+    Seconds(1.5f);
+    std::vector<std::string> told = Heard(".detonate");
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(told, (std::vector<std::string>{"First.detonate", "Second.detonate"}));
+    EXPECT_EQ(Heard(".enter").size(), 3u);
 }
 
 TEST_F(BombTest, ATargetThatCameAndWentBeforeTheContactIsNotTold) {

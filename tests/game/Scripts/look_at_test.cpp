@@ -134,4 +134,16 @@ TEST_F(LookAtTest, HoldsItsRotationWithoutAUsableTarget) {
     }
 }
 
+TEST_F(LookAtTest, WithoutAHullItSaysSoOnceAndStaysPut) {
+    ExpectError("LookAt on 'Turret' has no parent to turn against");
+    const auto scene = engine::Json{{"objects", engine::Json::array({
+        {{"name", "Target"}, {"transform", {{"position", {20, 0, 0}}}}},
+        {{"name", "Turret"}, {"components", engine::Json::array({{{"type", "LookAt"}, {"target", "/Target"}}})}},
+    })}};
+    auto roots = engine::SceneFile::Build(scene, "turret");
+    Step(5);
+    EXPECT_NEAR(roots[1]->transform()->rotation().w, 1, 1e-6f);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+}
+
 }  // namespace

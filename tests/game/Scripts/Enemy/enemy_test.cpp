@@ -3,6 +3,8 @@
 #include "game/Scripts/Enemy/enemy.h"
 #include "game/Scripts/Enemy/enemy_counter.h"
 #include "game/Scripts/Player/player.h"
+#include "game/Scripts/game_controller.h"
+#include "game/TutorialManager/tutorial.h"
 #include "game/Scripts/Ptyr/bomb.h"
 
 #include "engine/audio/audio_registration.h"
@@ -295,6 +297,30 @@ TEST_F(EnemyTest, AUnitWithoutACounterIsLeftUncountedWithAWarning) {
     ASSERT_EQ(log.Count(LogLevel::Warning), 2u);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Enemy Tank activated while no EnemyCounter exists"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Enemy Tank deactivated while no EnemyCounter exists"));
+}
+
+// The road from a kill to the win, as the battlefield wires it: the counter's total goes to the
+// game's win check, which wins at zero once the tutorial is done.
+TEST_F(EnemyTest, TheLastKillWinsThroughTheWiredTotal) {
+    Varnelo::TutorialManager::Tutorial::set_isComplete(true);
+    const Json scene = {{"objects", Json::array({
+        {{"name", "Game"}, {"components", Json::array({{{"type", "GameController"}}})}},
+        {{"name", "Counter"}, {"components", Json::array({{{"type", "EnemyCounter"},
+            {"_enemyTypes", Json::array({{{"name", "Tank"}}})},
+            {"onTotalChanged", Json::array({{{"target", "/Game"}, {"component", "GameController"}, {"call", "WinCheck"},
+                                             {"raised", true}}})}}})}},
+    })}};
+    auto* game = engine::SceneFile::Build(scene, "outcome")[0]->GetComponent<GameController>();
+    int wins = 0;
+    game->onWin.AddListener([&wins] { ++wins; });
+    Enemy* first = MakeUnit("Tank1", "Tank");
+    Enemy* second = MakeUnit("Tank2", "Tank");
+    first->OnBombDetonate(MakeBomb(false), {});
+    EXPECT_EQ(wins, 0);
+    second->OnBombDetonate(MakeBomb(false), {});
+    EXPECT_EQ(wins, 1);
+    EXPECT_EQ(EnemyCounter::total(), 0);
+    Varnelo::TutorialManager::Tutorial::set_isComplete(false);
 }
 
 // A rocket dropped onto the ground between two units and the player, with a blast volume that

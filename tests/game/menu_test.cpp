@@ -2,12 +2,19 @@
 
 #include "game/SceneLoader/scene_manager.h"
 #include "game/Scripts/Settings/settings.h"
+#include "game/Translator/translate_settings.h"
+#include "game/Translator/translated_text.h"
 
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/time.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/data/scene_manager.h"
 #include "engine/runtime/runtime.h"
+#include "engine/text/font_family.h"
+#include "engine/text/text_layout.h"
 #include "engine/ui/input_simulator.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
@@ -15,6 +22,8 @@
 #include "engine/ui/slider.h"
 
 #include <gtest/gtest.h>
+
+#include <SDL_keycode.h>
 
 #include <string>
 #include <vector>
@@ -92,7 +101,7 @@ protected:
     }
     std::string Text(const std::string& path) const { return At(path)->GetComponent<engine::Label>()->text(); }
 
-    static constexpr const char* kMusic = "SettingsPanel/Window/Rows/MusicVolume/Slider";
+    static constexpr const char* kMusic = "SettingsPanel/Window/Right/MusicVolume/Slider";
 };
 
 TEST_F(MenuTest, TheMenuPlaysByTouch) {
@@ -133,6 +142,103 @@ TEST_F(MenuTest, TheMenuPlaysByTouch) {
     Step(2);
     EXPECT_NE(At("PauseMenu"), nullptr);
     EXPECT_FALSE(At("LoadingScreen")->activeSelf()) << "the new scene's own screen waits for its next change";
+}
+
+// Every text of the shell's screens, in every language, fits its box: at its own size, or, for a
+// label that shrinks, at no less than its smallest size.
+TEST_F(MenuTest, EveryTextOfTheShellFitsItsBoxInEveryLanguage) {
+    static engine::FontFamily fonts = engine::FontFamily::LoadGameFonts();
+    struct Screen {
+        int scene;
+        std::vector<std::string> show;
+        std::vector<std::string> roots;
+    };
+    const Screen screens[] = {
+        {0, {"SettingsPanel", "LoadingScreen"}, {"Menu", "SettingsPanel", "LoadingScreen"}},
+        {1, {"PauseMenu/Panel", "Adverts/HouseAd", "Adverts/HouseAd/Window/Close", "Adverts/Countdown"},
+         {"PauseMenu", "Adverts", "SettingsPanel"}},
+    };
+    for (const Screen& screen : screens) {
+        engine::SceneManager::LoadSceneNow(screen.scene);
+        Step();
+        for (const std::string& path : screen.show) At(path)->SetActive(true);
+        At("SettingsPanel")->SetActive(true);
+        if (screen.scene == 1) At("Adverts/Countdown/Number")->GetComponent<Varnelo::Translator::TranslatedText>()->SetValue(2.0f);
+        for (int language = 0; language < 3; ++language) {
+            Varnelo::Translator::TranslateSettings::Load()->SwitchLanguage(language);
+            Step();
+            int checked = 0;
+            for (const std::string& root : screen.roots) {
+                for (engine::Label* label : At(root)->GetComponentsInChildren<engine::Label>()) {
+                    if (!label->GetComponent<Varnelo::Translator::TranslatedText>()) continue;
+                    engine::LayoutParams params = label->layoutParams();
+                    if (label->overflow == engine::TextOverflow::Shrink) params.fontSize *= label->minShrink;
+                    const engine::TextLayout layout = engine::Layout(label->runs(), params, fonts);
+                    SCOPED_TRACE(testing::Message() << "language " << language << ": " << label->gameObject()->name << " \""
+                                                    << label->text() << "\"");
+                    EXPECT_EQ(layout.missingCount, 0);
+                    EXPECT_LE(layout.width, params.boxWidth + 0.5f);
+                    EXPECT_LE(layout.height, params.boxHeight + 0.5f);
+                    ++checked;
+                }
+            }
+            EXPECT_GT(checked, 10);
+        }
+    }
+}
+
+// The battlefield's pause menu: Esc or the on-screen button stops the clock and the sound;
+// resume gives both back; settings open over it; the main menu loads behind the loading screen.
+TEST_F(MenuTest, ThePauseMenuStopsTheMapAndLeadsBackToTheMenu) {
+    engine::SceneManager::LoadSceneNow(1);
+    Step(2);
+    engine::GameObject* panel = At("PauseMenu/Panel");
+    for (bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "Esc" : "pause button");
+        if (byKey) {
+            InputSimulator::KeyDown(SDLK_ESCAPE);
+            Step();
+            InputSimulator::KeyUp(SDLK_ESCAPE);
+            Step();
+        } else {
+            Tap("PauseMenu/PauseButton");
+        }
+        EXPECT_TRUE(panel->activeSelf());
+        EXPECT_EQ(engine::Time::timeScale(), 0);
+        EXPECT_TRUE(engine::AudioSystem::paused());
+        Tap("PauseMenu/Panel/Resume");
+        EXPECT_FALSE(panel->activeSelf());
+        EXPECT_EQ(engine::Time::timeScale(), 1);
+        EXPECT_FALSE(engine::AudioSystem::paused());
+    }
+    Tap("PauseMenu/PauseButton");
+    Tap("PauseMenu/Panel/Settings");
+    EXPECT_TRUE(At("SettingsPanel")->activeSelf());
+    Tap("SettingsPanel/Window/Back");
+    Tap("PauseMenu/Panel/MainMenu");
+    Step();
+    EXPECT_EQ(Varnelo::SceneLoader::SceneManager::GetActiveScene().buildIndex, 0);
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_FALSE(engine::AudioSystem::paused());
+}
+
+// Every control clicks on the effect channel when a finger or the pointer comes onto it.
+TEST_F(MenuTest, ControlsClickWhenThePointerEntersThem) {
+    const auto clicks = [] {
+        int n = 0;
+        for (engine::AudioSource* s : engine::FindObjectsOfType<engine::AudioSource>())
+            n += s->clip && s->clip->name().find("ui_click") != std::string::npos &&
+                 s->outputGroup == engine::AudioGroup::Effect;
+        return n;
+    };
+    EXPECT_EQ(clicks(), 0);
+    const engine::Vec2 play = InputSimulator::CenterOf(*At("Menu/Play")->GetComponent<engine::RectTransform>());
+    InputSimulator::PointerMove(-1, play);
+    Step();
+    EXPECT_EQ(clicks(), 1);
+    InputSimulator::PointerMove(-1, InputSimulator::CenterOf(*At("Menu/Quit")->GetComponent<engine::RectTransform>()));
+    Step();
+    EXPECT_EQ(clicks(), 2);
 }
 
 }  // namespace

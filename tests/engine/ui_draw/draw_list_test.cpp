@@ -271,3 +271,39 @@ TEST_F(DrawListTest, ASettledScreenBuildsIntoTheSameStorage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text too long for its box: drawn past the edges only when the label allows it, cut at them by
+// default, and laid out smaller (whole, inside the box) when the label asks to shrink.
+TEST_F(DrawListTest, TextThatDoesNotFitIsClippedOrShrunkAsTheLabelAsks) {
+    struct Case {
+        engine::TextOverflow overflow;
+        bool insideBox;
+        bool allGlyphs;
+    };
+    const std::string text = "Чувствительность камеры";
+    for (const Case& c : {Case{engine::TextOverflow::Overflow, false, true}, Case{engine::TextOverflow::Clip, true, false},
+                          Case{engine::TextOverflow::Shrink, true, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.overflow));
+        UiDrawList list(Fonts());
+        engine::Label* label = MakeLabel("Long", {300, 600}, {500, 60}, text, 60, kWhite);
+        label->wordWrap = false;
+        label->overflow = c.overflow;
+        Step();
+        list.Build();
+        const UIRect box = label->screenRect();
+        const auto& v = list.vertices();
+        ASSERT_FALSE(v.empty());
+        const UIRect all = Bounds(v, 0, v.size());
+        const bool inside = all.x >= box.x - kPx && all.x + all.width <= box.x + box.width + kPx &&
+                            all.y >= box.y - kPx && all.y + all.height <= box.y + box.height + kPx;
+        EXPECT_EQ(inside, c.insideBox);
+        // Spaces draw nothing: every other letter is a glyph.
+        const size_t letters = 22;
+        EXPECT_EQ(list.stats().glyphs == letters, c.allGlyphs) << list.stats().glyphs;
+        engine::DestroyImmediate(label->gameObject());
+    }
+}
+
+}  // namespace

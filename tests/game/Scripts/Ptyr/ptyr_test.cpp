@@ -301,6 +301,48 @@ TEST_F(LauncherTest, TheOperatorDyingInTheScopeIsReleasedWithBothButtonsHidden) 
     EXPECT_EQ(Rockets().size(), 1u);
 }
 
+TEST_F(LauncherTest, ARocketKeepsItsLastFocusOnceItsOperatorDies) {
+    IntoScope();
+    Press(SDLK_f);
+    Rocket* flying = LaunchedRocket();
+    ASSERT_NE(flying, nullptr);
+    StepSeconds(0.3f);
+    player->Death({0, 0, -100});
+    const Vec3 last = flying->focus();
+    head->set_rotation({0, 40});
+    Step(5);
+    ASSERT_NE(LaunchedRocket(), nullptr);
+    EXPECT_EQ(flying->focus(), last) << "nobody steers it any more";
+}
+
+TEST_F(LauncherTest, AReloadFromTheBodyViewEndsSeatedInTheBodyView) {
+    IntoScope();
+    Press(SDLK_f);
+    Press(SDLK_q);
+    StepSeconds(0.6f);
+    ASSERT_FALSE(ptyr->focus());
+    Press(SDLK_f);
+    EXPECT_EQ(animator->currentState(), "Reload") << "spent: \"Fire\" reloads instead of entering the scope";
+    EXPECT_FALSE(Shown("Exit"));
+    StepSeconds(2.5f);
+    EXPECT_FALSE(ptyr->focus());
+    EXPECT_TRUE(player->canRotate) << "the operator's own view again";
+    EXPECT_TRUE(player->cameraController()->gameObject()->activeSelf());
+    // Loaded: "Fire" enters the scope again.
+    Press(SDLK_f);
+    EXPECT_EQ(animator->currentState(), "PlayerEnterFocus");
+}
+
+TEST_F(LauncherTest, ALauncherWithoutARocketInItsTubeLaunchesNothing) {
+    engine::DestroyImmediate(tubeRocket->gameObject());
+    IntoScope();
+    ExpectError("has no rocket in its tube");
+    Press(SDLK_f);
+    EXPECT_TRUE(Rockets().empty());
+    EXPECT_FALSE(animator->GetBool("isReloading"));
+    EXPECT_TRUE(ptyr->focus()) << "still in the scope, nothing stuck";
+}
+
 TEST_F(LauncherTest, InTheScopeTheStickAimsAndInTheBodyViewItLeaves) {
     IntoScope();
     const float s = head->sensitive();

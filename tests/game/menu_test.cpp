@@ -1,5 +1,7 @@
 #include "tests/game/Mediation/shell_fixture.h"
 
+#include "game/Mediation/ads.h"
+#include "game/Mediation/ads_handler.h"
 #include "game/SceneLoader/scene_manager.h"
 #include "game/Scripts/Settings/settings.h"
 #include "game/Translator/translate_settings.h"
@@ -239,6 +241,44 @@ TEST_F(MenuTest, ControlsClickWhenThePointerEntersThem) {
     InputSimulator::PointerMove(-1, InputSimulator::CenterOf(*At("Menu/Quit")->GetComponent<engine::RectTransform>()));
     Step();
     EXPECT_EQ(clicks(), 2);
+}
+
+// The battlefield's house advert on every third request: the full-screen panel, the game frozen,
+// the close button after three seconds of real time, and the game back once it is pressed. The
+// settings' switch turns the requests off.
+TEST_F(MenuTest, TheHouseAdvertComesEveryThirdRequestAndTheSettingTurnsItOff) {
+    engine::SceneManager::LoadSceneNow(1);
+    Step(2);
+    Ads* ads = At("Adverts")->GetComponent<Ads>();
+    engine::GameObject* panel = At("Adverts/HouseAd");
+    for (int call = 1; call <= 3; ++call) {
+        ads->ShowInterstitial();
+        Step();
+        EXPECT_EQ(panel->activeSelf(), call == 3) << "call " << call;
+    }
+    EXPECT_TRUE(AdsHandler::globalPause());
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    StepSeconds(2);
+    EXPECT_FALSE(At("Adverts/HouseAd/Window/Close")->activeSelf());
+    StepSeconds(1.1f);
+    Tap("Adverts/HouseAd/Window/Close");
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(AdsHandler::globalPause());
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+
+    // The switch shows the stored state and turns the adverts off.
+    Tap("PauseMenu/PauseButton");
+    Tap("PauseMenu/Panel/Settings");
+    EXPECT_TRUE(At("SettingsPanel/Window/Right/Adverts/Toggle/Check")->activeSelf());
+    Tap("SettingsPanel/Window/Right/Adverts/Toggle");
+    EXPECT_FALSE(Settings::ads());
+    EXPECT_FALSE(At("SettingsPanel/Window/Right/Adverts/Toggle/Check")->activeSelf());
+    Tap("SettingsPanel/Window/Back");
+    Tap("PauseMenu/Panel/Resume");
+    for (int call = 1; call <= 6; ++call) ads->ShowInterstitialDelayed();
+    StepSeconds(3);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(AdsHandler::globalPause());
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "game/Mediation/settings_ads_setter.h"
+
+CROSSWIRE_REGISTER(SettingsAdsSetter)

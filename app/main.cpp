@@ -1,7 +1,9 @@
+#include "app/autopilot.h"
 #include "app/version.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
 #include "engine/data/scene_manager.h"
 #include "engine/platform/application.h"
 #include "engine/platform/interstitial_ad.h"
@@ -13,6 +15,8 @@
 #include "engine/text/font_family.h"
 #include "engine/ui_draw/ui_renderer.h"
 #include "game/Mediation/analytics.h"
+#include "game/Scripts/Enemy/enemy_counter.h"
+#include "game/Scripts/game_controller.h"
 
 #include <CLI/CLI.hpp>
 #include <SDL.h>
@@ -38,7 +42,42 @@ struct Options {
     std::string screenshot;
     int width = 1280;
     int height = 720;
+    bool autopilot = false;
+    std::string autopilotMode;
 };
+
+// How the map ended: the first win or loss its controllers announce.
+class OutcomeWatch {
+public:
+    // Listens to the controllers of each scene as it comes (the menu has none; the map does).
+    void Frame() {
+        const int scene = engine::SceneManager::activeScene().buildIndex;
+        if (scene == _scene) return;
+        _scene = scene;
+        Attach();
+    }
+    void Attach() {
+        for (GameController* c : engine::FindObjectsOfType<GameController>()) {
+            c->onWin.AddListener([this] { Decide("win"); });
+            c->onLose.AddListener([this] { Decide("lose"); });
+        }
+    }
+    [[nodiscard]] bool decided() const { return !_result.empty(); }
+    [[nodiscard]] const std::string& result() const { return _result; }
+
+private:
+    void Decide(const char* result) {
+        if (_result.empty()) _result = result;
+    }
+    std::string _result;
+    int _scene = -2;
+};
+
+void PrintOutcome(const std::string& result, long frames) {
+    std::printf("enemies left: %d\n", EnemyCounter::total());
+    std::printf("outcome: %s after %ld frames, %.1f s of game time\n", result.empty() ? "none" : result.c_str(), frames,
+                engine::Time::time());
+}
 
 // "KEY=VALUE" split at the first '='; a missing '=' or an empty key is a bad option.
 std::pair<std::string, std::string> SplitAssignment(const std::string& text, const char* option) {
@@ -84,12 +123,22 @@ int RunHeadless(const Options& o) {
     runtime.headless = true;
     engine::Runtime::Install(e, runtime);
     engine::SceneManager::LoadSceneNow(0);
-    // Until the game has an ending of its own, a run without a frame limit stops after ten
-    // seconds of game time.
-    const long frames = o.frames.value_or(static_cast<long>(10.0f / o.fixedDt));
-    for (long i = 0; i < frames && !engine::Application::quitRequested(); ++i) e.Step(o.fixedDt);
+    OutcomeWatch outcome;
+    std::optional<app::Autopilot> pilot;
+    if (o.autopilot) pilot.emplace(app::Autopilot::ParseMode(o.autopilotMode));
+    // Without an operator a run is a short look at the map; with one, the map's ending (or a
+    // quarter of an hour of game time) ends it.
+    const long frames = o.frames.value_or(static_cast<long>((pilot ? 900.0f : 10.0f) / o.fixedDt));
+    long frame = 0;
+    while (frame < frames && !outcome.decided() && !engine::Application::quitRequested()) {
+        if (pilot) pilot->BeforeFrame(o.fixedDt);
+        e.Step(o.fixedDt);
+        outcome.Frame();
+        ++frame;
+    }
+    if (pilot) std::printf("return fire: %s\n", pilot->returnFireSeen() ? "seen" : "none");
+    PrintOutcome(outcome.result(), frame);
     e.ClearScene();
-    std::printf("outcome: frame limit after %ld frames\n", frames);
     // The promise of a headless run, checked where it is made: nothing above may have brought
     // up SDL's video side (and with it a window or a GL context).
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
@@ -122,6 +171,9 @@ int RunWindowed(const Options& o) {
     engine::UiRenderer ui(renderer, fonts);
     ui.Install(render, window);
     engine::SceneManager::LoadSceneNow(0);
+    OutcomeWatch outcome;
+    std::optional<app::Autopilot> pilot;
+    if (o.autopilot) pilot.emplace(app::Autopilot::ParseMode(o.autopilotMode));
 
     const bool capture = !o.screenshot.empty();
     const long frameLimit = o.frames.value_or(capture ? 1 : -1);
@@ -145,9 +197,13 @@ int RunWindowed(const Options& o) {
         const Uint64 now = SDL_GetPerformanceCounter();
         const float measured = static_cast<float>(static_cast<double>(now - last) / tick);
         last = now;
-        e.Step(capture ? o.fixedDt : measured);
+        // An operator's run and a screenshot advance by the fixed frame time, so they repeat.
+        const float dt = capture || pilot ? o.fixedDt : measured;
+        if (pilot) pilot->BeforeFrame(dt);
+        e.Step(dt);
+        outcome.Frame();
         ++frame;
-        const bool last = frameLimit > 0 && frame >= frameLimit;
+        const bool last = (frameLimit > 0 && frame >= frameLimit) || (pilot && outcome.decided());
         // Read before the swap: the back buffer holds the frame just drawn.
         if (capture && last && !engine::WritePng(renderer.ReadPixels(), o.screenshot)) {
             std::fprintf(stderr, "crosswire: cannot write the screenshot to %s\n", o.screenshot.c_str());
@@ -156,10 +212,8 @@ int RunWindowed(const Options& o) {
         window.Swap();
         if (last) running = false;
     }
+    if (status == 0) PrintOutcome(outcome.result(), frame);
     e.ClearScene();
-    if (status == 0) {
-        std::printf("outcome: %s after %ld frames\n", capture ? "screenshot" : (frameLimit > 0 && frame >= frameLimit ? "frame limit" : "quit"), frame);
-    }
     return status;
 }
 
@@ -180,9 +234,21 @@ int main(int argc, char** argv) {
     app.add_option("--pref-float", o.prefFloats, "set a float preference before the first frame (KEY=V)");
     app.add_option("--pref-string", o.prefStrings, "set a string preference before the first frame (KEY=V)");
     app.add_option("--screenshot", o.screenshot, "write a PNG of the window after the frames (--frames, default 1) and quit");
+    CLI::Option* autopilot = app.add_option("--autopilot", o.autopilotMode,
+                                             "play with the scripted operator: play (the default), miss (launch past a tank) or idle")
+                                 ->expected(0, 1);
     app.add_option("--width", o.width, "window width in pixels")->check(CLI::Range(64, 16384));
     app.add_option("--height", o.height, "window height in pixels")->check(CLI::Range(64, 16384));
     CLI11_PARSE(app, argc, argv);
+    o.autopilot = autopilot->count() > 0;
+    if (o.autopilot) {
+        try {
+            (void)app::Autopilot::ParseMode(o.autopilotMode);
+        } catch (const std::invalid_argument& ex) {
+            std::fprintf(stderr, "crosswire: %s\n", ex.what());
+            return 2;
+        }
+    }
     if (o.headless && !o.screenshot.empty()) {
         std::fprintf(stderr, "crosswire: --screenshot needs the window; leave out --headless\n");
         return 2;

@@ -5,6 +5,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 
@@ -52,7 +53,29 @@ Engine* Engine::CurrentOrNull() { return g_current; }
 // ---------------------------------------------------------------------------------------------
 // The frame
 
+namespace {
+// Adds the time since the last mark to a phase's sum, when profiling.
+class PhaseClock {
+public:
+    explicit PhaseClock(bool on) : _on(on) {
+        if (_on) _last = std::chrono::steady_clock::now();
+    }
+    void Mark(double& phase) {
+        if (!_on) return;
+        const auto now = std::chrono::steady_clock::now();
+        phase += std::chrono::duration<double>(now - _last).count();
+        _last = now;
+    }
+
+private:
+    bool _on;
+    std::chrono::steady_clock::time_point _last{};
+};
+}  // namespace
+
 void Engine::Step(float realDt) {
+    PhaseClock clock(_profiling);
+    if (_profiling) ++_profile.frames;
     if (!(realDt >= 0)) realDt = 0;
     ++_frame;
     _unscaledDeltaTime = realDt;
@@ -61,6 +84,7 @@ void Engine::Step(float realDt) {
     _time += _deltaTime;
 
     RunStarts();
+    clock.Mark(_profile.frameSteps);
 
     if (_deltaTime > 0) {
         _accumulator += _deltaTime;
@@ -78,17 +102,24 @@ void Engine::Step(float realDt) {
         if (_accumulator >= _fixedDt) _accumulator = std::fmod(_accumulator, static_cast<double>(_fixedDt));
         if (_accumulator < 0) _accumulator = 0;
     }
+    clock.Mark(_profile.physics);
 
     RunModules("input", &EngineModule::OnInput);
+    clock.Mark(_profile.other);
 
     RunStarts();
     RunHook<0>();
+    clock.Mark(_profile.frameSteps);
     RunRoutines();
+    clock.Mark(_profile.routines);
     RunModules("animation", &EngineModule::OnAnimate, _deltaTime);
     RunHook<1>();
+    clock.Mark(_profile.lateSteps);
     RunModules("render", &EngineModule::OnRender);
+    clock.Mark(_profile.render);
     EndOfFrame();
     RunModules("end-of-frame", &EngineModule::OnEndFrame);
+    clock.Mark(_profile.other);
 }
 
 template <typename... A>

@@ -14,6 +14,18 @@ namespace engine {
 // Runs the frame: time, starts, physics steps, input, frame steps, routines, animation, late
 // steps, rendering and the end of the frame. Owns every object of the scene. One engine is
 // current at a time; the static services (Time, finds, Destroy) act on it.
+// Where the frames' time went, in seconds summed over the frames since profiling was switched
+// on (benchmarks read it; nothing is measured while it is off).
+struct FrameProfile {
+    double physics = 0;     // physics steps: the components' hooks and the world
+    double frameSteps = 0;  // starts and frame steps
+    double routines = 0;
+    double lateSteps = 0;   // animation and late steps
+    double render = 0;      // visibility, drawing and the listener
+    double other = 0;       // input and the end of the frame
+    uint64_t frames = 0;
+};
+
 class Engine {
 public:
     Engine();
@@ -39,6 +51,12 @@ public:
     [[nodiscard]] float timeScale() const { return _timeScale; }
     void set_timeScale(float s) { _timeScale = s < 0 ? 0 : s; }
     [[nodiscard]] uint64_t frameCount() const { return _frame; }
+    // Starts (with a clean slate) or stops timing the frame's phases.
+    void set_profiling(bool on) {
+        _profiling = on;
+        _profile = {};
+    }
+    [[nodiscard]] const FrameProfile& profile() const { return _profile; }
     [[nodiscard]] bool inPhysicsStep() const { return _inPhysics; }
 
     // Objects
@@ -96,6 +114,9 @@ public:
     RoutineState* runningRoutine() const { return _runningRoutine; }
 
 private:
+    bool _profiling = false;
+    FrameProfile _profile;
+
     static bool IsDead(const GameObject* o);
     friend class GameObject;
     friend class Component;

@@ -224,7 +224,7 @@ engine::Transform* Player::TransformOnForward(engine::RaycastHit& hit, float dis
     if (!view) return nullptr;
     const engine::Transform* eye = view->transform();
     engine::RaycastHit found;
-    if (!engine::Physics::Raycast(eye->position(), eye->forward(), distance, static_cast<uint32_t>(raycastMask), found, true))
+    if (!engine::Physics::Raycast(eye->position(), eye->forward(), distance, raycastMask.value, found, true))
         return nullptr;
     hit = found;
     return found.transform;

@@ -7,6 +7,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
+#include "engine/core/layers.h"
 #include "engine/core/ref.h"
 #include "engine/core/signal.h"
 #include "engine/core/transform.h"
@@ -43,7 +44,7 @@ public:
     Audio::Clip death;
     Audio::Clip walkClip;
     // The layers the targeting ray sees (bit per layer; -1 sees them all).
-    int raycastMask = -1;
+    engine::LayerMask raycastMask;
     // Drags turn the view.
     bool canRotate = true;
     // Raised with the new value on every write of canMove, changed or not.

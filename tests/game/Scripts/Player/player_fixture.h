@@ -134,7 +134,7 @@ protected:
 
         player = body->AddComponent<Player>();
         player->set_cameraController(view);
-        player->raycastMask = ~(1 << kPlayerLayer);
+        player->raycastMask = engine::LayerMask(~(1u << kPlayerLayer));
         player->speed = 5;
         body->SetActive(true);
     }

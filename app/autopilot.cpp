@@ -1,0 +1,363 @@
+#include "app/autopilot.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/math/mathf.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
+#include "engine/ui/input_simulator.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_image.h"
+#include "game/Scripts/Enemy/enemy.h"
+#include "game/Scripts/Enemy/tank_enemy.h"
+#include "game/Scripts/Ptyr/rocket.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cmath>
+#include <stdexcept>
+
+namespace app {
+namespace {
+
+using engine::GameObject;
+using engine::InputSimulator;
+using engine::Vec2;
+using engine::Vec3;
+
+// Finger ids: one per hand a person would use.
+constexpr int64_t kStickFinger = 11;
+constexpr int64_t kLookFinger = 12;
+constexpr int64_t kButtonFinger = 13;
+
+// The engine starts a drag only after the finger has travelled this far.
+constexpr float kDragStart = 12.0f;
+// How far one frame's drag may go; a finger does not teleport.
+constexpr float kMaxDragStep = 60.0f;
+// Aimed well enough to launch: a degree is 6 m at 350 m, the rocket steers the rest.
+constexpr float kAimedDegrees = 0.35f;
+// Walk until the launcher is this close (the use reach is 4 from the eyes).
+constexpr float kUseDistance = 2.6f;
+
+// A control on screen by its name: the map's HUD first (its controls are its children), then
+// anywhere (the menu's buttons), so a scene object that happens to share a control's name is
+// never mistaken for it.
+GameObject* ControlObject(const char* name) {
+    if (const GameObject* hud = GameObject::Find("HUD"))
+        if (const engine::Transform* t = hud->transform()->Find(name)) return t->gameObject();
+    return GameObject::Find(name);
+}
+
+const engine::RectTransform* Control(const char* name) {
+    GameObject* o = ControlObject(name);
+    return o ? o->GetComponent<engine::RectTransform>() : nullptr;
+}
+
+float Horizontal(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+
+}  // namespace
+
+Autopilot::Mode Autopilot::ParseMode(const std::string& text) {
+    if (text.empty() || text == "play") return Mode::Play;
+    if (text == "miss") return Mode::Miss;
+    if (text == "idle") return Mode::Idle;
+    throw std::invalid_argument("--autopilot takes play, miss or idle, not '" + text + "'");
+}
+
+const char* Autopilot::phase() const {
+    switch (_phase) {
+        case Phase::Menu: return "menu";
+        case Phase::Approach: return "approach";
+        case Phase::Seating: return "seating";
+        case Phase::ScopeIn: return "scope-in";
+        case Phase::Aim: return "aim";
+        case Phase::Flying: return "flying";
+        case Phase::Reload: return "reload";
+        case Phase::Waiting: return "waiting";
+        case Phase::Done: return "done";
+    }
+    return "?";
+}
+
+void Autopilot::Enter(Phase p) {
+    _phase = p;
+    if (std::getenv("CROSSWIRE_AUTOPILOT_TRACE")) std::printf("autopilot: %s at %.2f s\n", phase(), engine::Time::time());
+    _phaseTime = 0;
+    _steady = 0;
+}
+
+void Autopilot::BeforeFrame(float dt) {
+    _dt = dt;
+    _phaseTime += dt;
+    if (!_returnFireSeen) _returnFireSeen = TankRocketInFlight();
+    // A tapped button is let go one frame later, so its press and release fall in different
+    // frames as they do under a finger.
+    if (_pressed) {
+        if (const auto* r = Control(_pressed)) InputSimulator::PointerUp(kButtonFinger, InputSimulator::CenterOf(*r));
+        _pressed = nullptr;
+        return;
+    }
+    if (_phase == Phase::Menu) {
+        Menu();
+        return;
+    }
+    if (_mode == Mode::Idle) return;
+    GameObject* player = GameObject::FindWithTag("Player");
+    if (!player || !player->activeInHierarchy()) return;
+    switch (_phase) {
+        case Phase::Menu: break;
+        case Phase::Approach: Approach(); break;
+        case Phase::Seating: Seating(); break;
+        case Phase::ScopeIn: ScopeIn(); break;
+        case Phase::Aim: AimAndFire(); break;
+        case Phase::Flying: Flying(); break;
+        case Phase::Reload: Reload(); break;
+        case Phase::Waiting:
+            if (_mode == Mode::Miss) {
+                // Keep the crosshair where it was, so the rocket flies on past the tank.
+                LiftLook();
+            }
+            break;
+        case Phase::Done: break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The menu: "Play", then wait behind the loading screen until the map has its player.
+
+void Autopilot::Menu() {
+    const GameObject* player = GameObject::FindWithTag("Player");
+    if (player && player->activeInHierarchy()) {
+        Enter(Phase::Approach);
+        return;
+    }
+    if (_phaseTime > 0.5f && Tap("Play")) _phaseTime = -5.0f;  // give the load time before pressing again
+}
+
+// ---------------------------------------------------------------------------------------------
+// On foot
+
+void Autopilot::Approach() {
+    GameObject* launcher = GameObject::FindWithTag("CanTakeIt");
+    const engine::Camera* camera = engine::Camera::main();
+    if (!launcher || !camera) return;
+    const Vec3 target = launcher->transform()->position() + Vec3(0, 0.6f, 0);
+    const Vec3 eye = camera->transform()->position();
+    const Aim error = AimError(*camera->transform(), target);
+    // Looking around on foot: yaw turns by the sensitivity per pixel, pitch by its square.
+    Look(error, 0.25f, 0.0625f);
+    const bool facing = std::fabs(error.yaw) < 8.0f;
+    if (facing && Horizontal(target - eye) > kUseDistance) Stick({0, 1});
+    else LiftStick();
+    if (std::fabs(error.yaw) < 2.0f && std::fabs(error.pitch) < 4.0f && Horizontal(target - eye) <= kUseDistance + 0.5f && Tap("Use")) {
+        LiftStick();
+        LiftLook();
+        Enter(Phase::Seating);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// At the launcher
+
+void Autopilot::Seating() {
+    // The entering animation hands the controls over after a second.
+    if (_phaseTime > 1.3f && Tap("Fire")) Enter(Phase::ScopeIn);
+}
+
+void Autopilot::ScopeIn() {
+    if (InScope() && _phaseTime > 0.8f) Enter(Phase::Aim);
+    else if (_phaseTime > 4.0f) Enter(Phase::Seating);  // the press was lost: try again
+}
+
+void Autopilot::AimAndFire() {
+    GameObject* target = PickTarget();
+    const engine::Camera* scope = engine::Camera::main();
+    if (!target) {
+        LiftLook();
+        Enter(Phase::Done);
+        return;
+    }
+    if (!scope) return;
+    Vec3 point = AimPoint(*target);
+    if (_mode == Mode::Miss) {
+        // Beside the tank, inside the reach of its watch but well outside the blast.
+        const Vec3 line = point - scope->transform()->position();
+        const Vec3 side = Vec3(line.z, 0, -line.x).normalized();
+        point = point + side * 14.0f;
+    }
+    const Aim error = AimError(*scope->transform(), point);
+    Look(error, 0.1f, 0.1f);
+    _steady = std::fabs(error.yaw) < kAimedDegrees && std::fabs(error.pitch) < kAimedDegrees ? _steady + 1 : 0;
+    if (_steady >= 6 && Tap("Fire")) {
+        _fired = true;
+        Enter(Phase::Flying);
+    }
+}
+
+void Autopilot::Flying() {
+    const engine::Camera* scope = engine::Camera::main();
+    GameObject* current = _target.get();
+    if (_mode == Mode::Miss) {
+        LiftLook();
+        if (_phaseTime > 0.5f) Enter(Phase::Waiting);
+        return;
+    }
+    if (scope && current && current->activeInHierarchy()) Look(AimError(*scope->transform(), AimPoint(*current)), 0.1f, 0.1f);
+    else LiftLook();
+    if (_phaseTime > 0.5f && !RocketInFlight()) {
+        LiftLook();
+        Enter(Phase::Reload);
+    }
+}
+
+void Autopilot::Reload() {
+    // "Fire" after a launch starts the reload; the tube is back two and a half seconds later.
+    if (_fired && _phaseTime > 0.2f && Tap("Fire")) {
+        _fired = false;
+        _phaseTime = 0;
+    }
+    if (!_fired && _phaseTime > 2.8f) Enter(Phase::Aim);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Seeing
+
+GameObject* Autopilot::PickTarget() {
+    if (GameObject* g = _target.get()) {
+        const Enemy* e = g->GetComponent<Enemy>();
+        if (g->activeInHierarchy() && e && e->isActiveAndEnabled()) return g;
+    }
+    const GameObject* player = GameObject::FindWithTag("Player");
+    if (!player) return nullptr;
+    const Vec3 from = player->transform()->position();
+    GameObject* best = nullptr;
+    float bestDistance = 0;
+    for (Enemy* e : engine::FindObjectsOfType<Enemy>()) {
+        if (!e->isActiveAndEnabled()) continue;
+        if (_mode == Mode::Miss && !e->GetComponent<TankEnemy>()) continue;
+        const float d = (e->transform()->position() - from).sqrMagnitude();
+        if (!best || d < bestDistance) {
+            best = e->gameObject();
+            bestDistance = d;
+        }
+    }
+    _target = engine::Ref<GameObject>(best);
+    if (best && std::getenv("CROSSWIRE_AUTOPILOT_TRACE")) std::printf("autopilot: target %s at %.2f s\n", best->name.c_str(), engine::Time::time());
+    return best;
+}
+
+Vec3 Autopilot::AimPoint(GameObject& target) const {
+    // Chest height on a soldier, the hull on a vehicle: the middle of what there is to hit.
+    return target.transform()->position() + Vec3(0, 1.1f, 0);
+}
+
+Autopilot::Aim Autopilot::AimError(const engine::Transform& view, Vec3 point) {
+    const Vec3 local = view.InverseTransformDirection(point - view.position());
+    Aim a;
+    a.yaw = std::atan2(local.x, local.z) * engine::Mathf::Rad2Deg;
+    a.pitch = std::atan2(local.y, std::sqrt(local.x * local.x + local.z * local.z)) * engine::Mathf::Rad2Deg;
+    return a;
+}
+
+bool Autopilot::Shown(const char* control) {
+    const GameObject* o = ControlObject(control);
+    const auto* image = o ? o->GetComponent<engine::UIImage>() : nullptr;
+    return image && image->isActiveAndEnabled();
+}
+
+bool Autopilot::InScope() {
+    const GameObject* scope = GameObject::Find("ScopeCamera");
+    return scope && scope->activeInHierarchy();
+}
+
+bool Autopilot::RocketInFlight() {
+    for (const Rocket* r : engine::FindObjectsOfType<Rocket>()) {
+        if (r->isTankBullet) continue;
+        const auto* body = r->GetComponent<engine::RigidBody>();
+        if (body && !body->isKinematic) return true;
+    }
+    return false;
+}
+
+bool Autopilot::TankRocketInFlight() {
+    for (const Rocket* r : engine::FindObjectsOfType<Rocket>()) {
+        const auto* body = r->isTankBullet ? r->GetComponent<engine::RigidBody>() : nullptr;
+        if (body && !body->isKinematic) return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fingers
+
+void Autopilot::Look(Aim error, float yawGain, float pitchGain) {
+    const auto* area = Control("DragArea");
+    if (!area) return;
+    if (!_lookDown) {
+        _lookBase = area->screenRect().center();
+        _lookAt = _lookBase;
+        InputSimulator::PointerDown(kLookFinger, _lookAt);
+        _lookDown = true;
+        _lookFrames = 0;
+        return;
+    }
+    ++_lookFrames;
+    // Start the drag with a small there-and-back, so the threshold costs no turn.
+    if (_lookFrames == 1) {
+        _lookAt = _lookBase + Vec2(kDragStart, 0);
+        InputSimulator::PointerMove(kLookFinger, _lookAt);
+        return;
+    }
+    if (_lookFrames == 2) {
+        _lookAt = _lookBase;
+        InputSimulator::PointerMove(kLookFinger, _lookAt);
+        return;
+    }
+    // Half the way each frame: smooth, and forgiving of a gain guessed a little low.
+    Vec2 step(0.5f * error.yaw / yawGain, 0.5f * error.pitch / pitchGain);
+    step.x = std::clamp(step.x, -kMaxDragStep, kMaxDragStep);
+    step.y = std::clamp(step.y, -kMaxDragStep, kMaxDragStep);
+    if (std::fabs(step.x) < 0.05f && std::fabs(step.y) < 0.05f) return;
+    _lookAt = _lookAt + step;
+    InputSimulator::PointerMove(kLookFinger, _lookAt);
+    // A finger near the edge of the area lifts and comes back to its middle.
+    if ((_lookAt - _lookBase).magnitude() > 250.0f) LiftLook();
+}
+
+void Autopilot::LiftLook() {
+    if (!_lookDown) return;
+    InputSimulator::PointerUp(kLookFinger, _lookAt);
+    _lookDown = false;
+}
+
+void Autopilot::Stick(Vec2 direction) {
+    const auto* stick = Control("Move");
+    if (!stick) return;
+    const engine::UIRect r = stick->screenRect();
+    const Vec2 centre = r.center();
+    if (!_stickDown) {
+        InputSimulator::PointerDown(kStickFinger, centre);
+        _stickDown = true;
+    }
+    InputSimulator::PointerMove(kStickFinger, centre + direction * (r.width * 0.5f));
+}
+
+void Autopilot::LiftStick() {
+    if (!_stickDown) return;
+    if (const auto* stick = Control("Move")) InputSimulator::PointerUp(kStickFinger, stick->screenRect().center());
+    _stickDown = false;
+}
+
+bool Autopilot::Tap(const char* control) {
+    if (_pressed || !Shown(control)) return false;
+    const auto* r = Control(control);
+    if (!r) return false;
+    InputSimulator::PointerDown(kButtonFinger, InputSimulator::CenterOf(*r));
+    _pressed = control;
+    return true;
+}
+
+}  // namespace app

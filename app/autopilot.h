@@ -1,0 +1,94 @@
+#pragma once
+
+#include "engine/core/game_object.h"
+#include "engine/core/ref.h"
+#include "engine/math/vec2.h"
+#include "engine/math/vec3.h"
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+class Camera;
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace app {
+
+// A scripted operator for repeatable runs. It sees the scene as a player sees the screen (where
+// things are, which controls are shown) and acts only through simulated fingers on the HUD:
+// the stick, the look area and the buttons. It never calls into the game's components.
+class Autopilot {
+public:
+    enum class Mode {
+        Play,  // from the menu, walk to the launcher, sit, and destroy every enemy, nearest first
+        Miss,  // launch past the nearest tank on purpose and wait for its answer
+        Idle,  // stand still (for soak runs)
+    };
+
+    // "", "miss" or "idle"; anything else is refused with the accepted names.
+    static Mode ParseMode(const std::string& text);
+
+    explicit Autopilot(Mode mode) : _mode(mode) {}
+
+    // Queues this frame's touches; call before each Engine::Step.
+    void BeforeFrame(float dt);
+
+    // Whether an enemy tank's rocket has been seen in flight during the run.
+    [[nodiscard]] bool returnFireSeen() const { return _returnFireSeen; }
+
+    // What it is doing now, for the log.
+    [[nodiscard]] const char* phase() const;
+
+private:
+    enum class Phase { Menu, Approach, Seating, ScopeIn, Aim, Flying, Reload, Waiting, Done };
+
+    struct Aim {
+        float yaw = 0;    // degrees to turn right
+        float pitch = 0;  // degrees to turn up
+    };
+
+    void Menu();
+    void Approach();
+    void Seating();
+    void ScopeIn();
+    void AimAndFire();
+    void Flying();
+    void Reload();
+
+    // The enemy to shoot next (nearest alive), or null; the point to aim at on it.
+    engine::GameObject* PickTarget();
+    engine::Vec3 AimPoint(engine::GameObject& target) const;
+    // How far the view must turn to look at the point.
+    [[nodiscard]] static Aim AimError(const engine::Transform& view, engine::Vec3 point);
+    // Drags the look finger to turn the view by the error, through the learnt pixels per degree.
+    void Look(Aim error, float yawGain, float pitchGain);
+    void LiftLook();
+    void Stick(engine::Vec2 direction);
+    void LiftStick();
+    // Presses a shown button this frame and lets go next frame; false if it is hidden or busy.
+    bool Tap(const char* control);
+    [[nodiscard]] static bool Shown(const char* control);
+    [[nodiscard]] static bool InScope();
+    [[nodiscard]] static bool RocketInFlight();
+    [[nodiscard]] static bool TankRocketInFlight();
+    void Enter(Phase p);
+
+    Mode _mode;
+    Phase _phase = Phase::Menu;
+    float _phaseTime = 0;
+    float _dt = 0;
+    // Fingers: the stick's, the look area's, and one for the buttons.
+    bool _stickDown = false;
+    bool _lookDown = false;
+    engine::Vec2 _lookBase, _lookAt;
+    int _lookFrames = 0;
+    const char* _pressed = nullptr;
+    int _steady = 0;
+    engine::Ref<engine::GameObject> _target;
+    bool _fired = false;
+    bool _returnFireSeen = false;
+};
+
+}  // namespace app

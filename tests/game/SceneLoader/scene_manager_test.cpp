@@ -87,4 +87,13 @@ TEST_F(SceneLoaderTest, ABadIndexOrNoLoaderShowsNoScreen) {
     EXPECT_EQ(Loader::GetActiveScene().buildIndex, 0);
 }
 
+TEST_F(SceneLoaderTest, AReloadLoadsTheRunningSceneBehindTheScreen) {
+    Loader::ReloadScene();
+    EXPECT_TRUE(screen()->activeSelf());
+    Step(3);
+    EXPECT_EQ(Loader::GetActiveScene().buildIndex, 0);
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_FALSE(screen()->activeSelf()) << "a fresh copy of the scene, its screen waiting again";
+}
+
 }  // namespace

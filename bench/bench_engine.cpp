@@ -153,7 +153,8 @@ std::filesystem::path PrefDir() {
 void BM_PreferenceWriteAndFlush(benchmark::State& state) {
     engine::PreferenceStore& store = engine::PreferenceStore::Main();
     store.Open(PrefDir());
-    engine::PreferenceFlushModule flush;
+    engine::Engine e;
+    engine::PreferenceFlushModule& flush = *engine::PreferenceFlushModule::Install(e);
     int i = 0;
     for (auto _ : state) {
         store.SetInt("bench", ++i);

@@ -30,7 +30,7 @@ engine::Vec3 TriggerPlace(int i) { return {(i % 10) * 3.6f - 17, 1, (i / 10) * 6
 
 struct OurScene {
     engine::Engine engine;
-    std::unique_ptr<engine::PhysicsWorld> world = engine::PhysicsWorld::Install(engine, engine::PhysicsWorld::Settings{});
+    engine::PhysicsWorld* world = engine::PhysicsWorld::Install(engine, engine::PhysicsWorld::Settings{});
     std::vector<engine::RigidBody*> bodies;
     OurScene() {
         auto* ground = engine.CreateObject("Ground");
@@ -50,7 +50,6 @@ struct OurScene {
             box->isTrigger = true;
         }
     }
-    ~OurScene() { world.reset(); }
 };
 
 struct BulletScene {

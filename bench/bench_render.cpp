@@ -29,15 +29,14 @@ struct Scene {
     std::unique_ptr<engine::Window> window;
     std::unique_ptr<engine::Renderer> renderer;
     std::unique_ptr<engine::Engine> engine;
-    std::unique_ptr<engine::RenderSystem> system;
+    engine::RenderSystem* system = nullptr;  // owned by the engine
 };
 Scene* g_scene = nullptr;
 int g_drawCalls[2] = {0, 0};  // without, with instancing
 
 void Build(Scene& s) {
     s.engine = std::make_unique<engine::Engine>();
-    s.system = std::make_unique<engine::RenderSystem>(s.renderer.get());
-    s.engine->AddModule(s.system.get());
+    s.system = engine::RenderSystem::Install(*s.engine, s.renderer.get());
     std::vector<std::shared_ptr<engine::Mesh>> meshes;
     std::vector<std::shared_ptr<engine::Material>> materials;
     for (int i = 0; i < kKinds; ++i) {
@@ -114,6 +113,6 @@ int main(int argc, char** argv) {
     }
     g_scene = nullptr;
     scene.engine->ClearScene();
-    scene.engine->RemoveModule(scene.system.get());
+    scene.engine->RemoveModule(scene.system);
     return 0;
 }

@@ -9,8 +9,6 @@
 namespace engine {
 namespace {
 
-Animation* g_current = nullptr;
-
 std::shared_ptr<const AnimationEventCaller>& Caller() {
     static std::shared_ptr<const AnimationEventCaller> caller;
     return caller;
@@ -18,12 +16,9 @@ std::shared_ptr<const AnimationEventCaller>& Caller() {
 
 }  // namespace
 
-std::unique_ptr<Animation> Animation::Install(Engine& engine) { return std::make_unique<Animation>(engine); }
+Animation* Animation::Install(Engine& engine) { return engine.AddModule(std::unique_ptr<Animation>(new Animation(engine))); }
 
 Animation::Animation(Engine& engine) : _engine(engine) {
-    _previous = g_current;
-    g_current = this;
-    _engine.AddModule(this);
     // Animators made before the module came, in the order their objects were made.
     for (GameObject* o : _engine.objects())
         for (Animator* a : o->GetComponents<Animator>())
@@ -31,16 +26,14 @@ Animation::Animation(Engine& engine) : _engine(engine) {
 }
 
 Animation::~Animation() {
-    _engine.RemoveModule(this);
     for (Animator* a : _animators) {
         if (!a) continue;
         a->_module = nullptr;
         a->_moduleIndex = -1;
     }
-    if (g_current == this) g_current = _previous;
 }
 
-Animation* Animation::Current() { return g_current; }
+Animation* Animation::Current() { return Engine::CurrentModule<Animation>(); }
 
 void Animation::SetEventCaller(AnimationEventCaller caller) {
     Caller() = caller ? std::make_shared<const AnimationEventCaller>(std::move(caller)) : nullptr;

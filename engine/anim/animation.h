@@ -20,16 +20,16 @@ using AnimationEventCaller =
     std::function<void(GameObject& target, const std::string& function, const std::optional<std::string>& argument)>;
 
 // The frame's animate phase: advances every active and enabled Animator, in creation order,
-// by the scaled frame time. One module is current at a time (the last one installed).
+// by the scaled frame time. The current engine's module is the one animators join.
 class Animation final : public EngineModule {
 public:
-    // Adds the module to the engine; the caller keeps it and lets it go before the engine.
-    [[nodiscard]] static std::unique_ptr<Animation> Install(Engine& engine);
-    explicit Animation(Engine& engine);
+    // Adds the module to the engine, which owns it.
+    static Animation* Install(Engine& engine);
     ~Animation() override;
     Animation(const Animation&) = delete;
     Animation& operator=(const Animation&) = delete;
 
+    // The current engine's module, or null.
     [[nodiscard]] static Animation* Current();
 
     // Replaces how events call entry points; an empty function makes events log a warning.
@@ -42,6 +42,7 @@ public:
     void OnAnimate(float dt) override;
 
 private:
+    explicit Animation(Engine& engine);
     friend class Animator;
     void Add(Animator* a);
     void Remove(Animator* a);
@@ -52,7 +53,6 @@ private:
     // every entry is live; removed entries are null until the next pass compacts them.
     std::vector<Animator*> _animators;
     bool _dirty = false;
-    Animation* _previous = nullptr;
 };
 
 }  // namespace engine

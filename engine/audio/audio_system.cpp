@@ -11,12 +11,11 @@
 namespace engine {
 namespace {
 
-AudioSystem* g_current = nullptr;
 
 }  // namespace
 
-std::unique_ptr<AudioSystem> AudioSystem::Install(Engine& engine, AudioMode mode, int maxVoices) {
-    return std::make_unique<AudioSystem>(engine, mode, maxVoices);
+AudioSystem* AudioSystem::Install(Engine& engine, AudioMode mode, int maxVoices) {
+    return engine.AddModule(std::unique_ptr<AudioSystem>(new AudioSystem(engine, mode, maxVoices)));
 }
 
 AudioSystem::AudioSystem(Engine& engine, AudioMode mode, int maxVoices)
@@ -25,9 +24,6 @@ AudioSystem::AudioSystem(Engine& engine, AudioMode mode, int maxVoices)
       _mixer(std::make_unique<AudioMixer>(*_device, maxVoices)) {
     _playing.reserve(static_cast<size_t>(_mixer->capacity()) * 2);
     _mixer->SetListener({}, Vec3::forward(), Vec3::up());
-    _previous = g_current;
-    g_current = this;
-    _engine.AddModule(this);
     // Listeners that were already active before the system came.
     for (GameObject* o : _engine.objects())
         if (o->activeInHierarchy())
@@ -36,7 +32,6 @@ AudioSystem::AudioSystem(Engine& engine, AudioMode mode, int maxVoices)
 }
 
 AudioSystem::~AudioSystem() {
-    _engine.RemoveModule(this);
     for (AudioSource* s : _playing) {
         if (!s) continue;
         s->_system = nullptr;
@@ -47,22 +42,27 @@ AudioSystem::~AudioSystem() {
     _playing.clear();
     _mixer.reset();
     _device.reset();
-    if (g_current == this) g_current = _previous;
 }
 
-AudioSystem* AudioSystem::Current() { return g_current; }
+AudioSystem* AudioSystem::Current() { return Engine::CurrentModule<AudioSystem>(); }
 
 void AudioSystem::SetPaused(bool paused) {
-    if (g_current) g_current->_mixer->SetPaused(paused);
+    if (AudioSystem* s = Current()) s->_mixer->SetPaused(paused);
 }
 
-bool AudioSystem::paused() { return g_current && g_current->_mixer->paused(); }
+bool AudioSystem::paused() {
+    const AudioSystem* s = Current();
+    return s && s->_mixer->paused();
+}
 
 void AudioSystem::SetVolume(float volume) {
-    if (g_current) g_current->_mixer->SetVolume(volume);
+    if (AudioSystem* s = Current()) s->_mixer->SetVolume(volume);
 }
 
-float AudioSystem::volume() { return g_current ? g_current->_mixer->volume() : 1.0f; }
+float AudioSystem::volume() {
+    const AudioSystem* s = Current();
+    return s ? s->_mixer->volume() : 1.0f;
+}
 
 void AudioSystem::SetGroupVolume(std::string_view group, float volume) {
     const std::optional<AudioGroup> g = AudioGroupFromName(group);
@@ -74,10 +74,13 @@ void AudioSystem::SetGroupVolume(std::string_view group, float volume) {
 }
 
 void AudioSystem::SetGroupVolume(AudioGroup group, float volume) {
-    if (g_current) g_current->_mixer->SetGroupGain(group, volume);
+    if (AudioSystem* s = Current()) s->_mixer->SetGroupGain(group, volume);
 }
 
-float AudioSystem::groupVolume(AudioGroup group) { return g_current ? g_current->_mixer->groupGain(group) : 1.0f; }
+float AudioSystem::groupVolume(AudioGroup group) {
+    const AudioSystem* s = Current();
+    return s ? s->_mixer->groupGain(group) : 1.0f;
+}
 
 void AudioSystem::AddPlaying(AudioSource* s) {
     s->_system = this;

@@ -26,15 +26,13 @@ class Engine;
 // settings' volume signals and that the global pause uses; with no system they do nothing.
 class AudioSystem final : public EngineModule {
 public:
-    // Opens the device (Null for headless runs) and adds the system to the engine; the caller
-    // keeps it, and must let it go before the engine (the engine does not own its modules).
-    [[nodiscard]] static std::unique_ptr<AudioSystem> Install(Engine& engine, AudioMode mode,
-                                                              int maxVoices = AudioMixer::kDefaultVoices);
-    AudioSystem(Engine& engine, AudioMode mode, int maxVoices = AudioMixer::kDefaultVoices);
+    // Opens the device (Null for headless runs) and adds the system to the engine, which owns it.
+    static AudioSystem* Install(Engine& engine, AudioMode mode, int maxVoices = AudioMixer::kDefaultVoices);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
+    // The current engine's system, or null.
     [[nodiscard]] static AudioSystem* Current();
 
     // Master pause: holds every voice; sources started meanwhile wait for the resume.
@@ -63,6 +61,7 @@ public:
     void OnRender() override;
 
 private:
+    AudioSystem(Engine& engine, AudioMode mode, int maxVoices = AudioMixer::kDefaultVoices);
     friend class AudioSource;
     friend class AudioListener;
     void AddPlaying(AudioSource* s);
@@ -82,7 +81,6 @@ private:
     std::vector<AudioListener*> _listeners;
     ListenerFallback _listenerFallback;
     Vec3 _listenerPosition{};
-    AudioSystem* _previous = nullptr;
 };
 
 }  // namespace engine

@@ -36,10 +36,12 @@ Engine::~Engine() {
     for (auto& r : _routines)
         if (r->root) r->root.destroy();
     _routines.clear();
-    while (!_ownedModules.empty()) {
-        RemoveModule(_ownedModules.back().get());
-        _ownedModules.pop_back();
+    // The last added goes first; a module may still find the ones added before it.
+    while (!_modules.empty()) {
+        if (EngineModule* m = _modules.back().module.get()) RemoveModule(m);
+        else _modules.pop_back();
     }
+    _retiredModules.clear();
     if (g_current == this) g_current = _previous;
 }
 
@@ -124,14 +126,19 @@ void Engine::Step(float realDt) {
 
 template <typename... A>
 void Engine::RunModules(const char* what, void (EngineModule::*step)(A...), A... args) {
-    // By index: a module may add another while it runs.
+    // By index: a module may add another while it runs, or remove one (it is kept until the
+    // pass is over).
+    ++_modulePasses;
     for (size_t i = 0; i < _modules.size(); ++i) {
+        EngineModule* m = _modules[i].module.get();
+        if (!m) continue;
         try {
-            (_modules[i]->*step)(args...);
+            (m->*step)(args...);
         } catch (const std::exception& e) {
             Log::Error("{} module threw: {}", what, e.what());
         }
     }
+    if (--_modulePasses == 0) RetireModules();
 }
 
 void Engine::RunStarts() {
@@ -653,11 +660,44 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
 // ---------------------------------------------------------------------------------------------
 // Modules and free helpers
 
-void Engine::AddModule(EngineModule* module) {
-    if (module && std::find(_modules.begin(), _modules.end(), module) == _modules.end()) _modules.push_back(module);
+size_t detail::NextModuleKey() {
+    static size_t next = 0;
+    return next++;
 }
 
-void Engine::RemoveModule(EngineModule* module) { std::erase(_modules, module); }
+void Engine::AddOwnedModule(std::unique_ptr<EngineModule> module, size_t key) {
+    if (_latestModule.size() <= key) _latestModule.resize(key + 1, nullptr);
+    _latestModule[key] = module.get();
+    _modules.push_back({std::move(module), key});
+}
+
+void Engine::RemoveModule(EngineModule* module) {
+    if (!module) return;
+    auto it = std::find_if(_modules.begin(), _modules.end(), [&](const ModuleEntry& e) { return e.module.get() == module; });
+    if (it == _modules.end()) return;
+    const size_t key = it->key;
+    std::unique_ptr<EngineModule> owned = std::move(it->module);
+    // Out of the look-up first, so nothing finds it while it goes.
+    if (_latestModule[key] == module) {
+        _latestModule[key] = nullptr;
+        for (auto e = _modules.rbegin(); e != _modules.rend(); ++e)
+            if (e->key == key && e->module) {
+                _latestModule[key] = e->module.get();
+                break;
+            }
+    }
+    if (_modulePasses > 0) {
+        _retiredModules.push_back(std::move(owned));
+        return;
+    }
+    _modules.erase(it);
+    owned.reset();
+}
+
+void Engine::RetireModules() {
+    std::erase_if(_modules, [](const ModuleEntry& e) { return !e.module; });
+    _retiredModules.clear();
+}
 
 void Destroy(GameObject* object, float delaySeconds) { Engine::Current().Destroy(object, delaySeconds); }
 void Destroy(Component* component, float delaySeconds) { Engine::Current().Destroy(component, delaySeconds); }

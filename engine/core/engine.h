@@ -6,10 +6,21 @@
 #include "engine/core/routine.h"
 
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+namespace detail {
+size_t NextModuleKey();
+// A small number per module type, so a look-up is one index.
+template <typename T>
+size_t ModuleKey() {
+    static const size_t key = NextModuleKey();
+    return key;
+}
+}  // namespace detail
 
 // Runs the frame: time, starts, physics steps, input, frame steps, routines, animation, late
 // steps, rendering and the end of the frame. Owns every object of the scene. One engine is
@@ -91,19 +102,32 @@ public:
     void StopAllRoutines(Component* owner);
     [[nodiscard]] size_t routineCount() const;
 
-    // Modules run in the order they were added.
-    void AddModule(EngineModule* module);
-    // Adds a module the engine keeps: it outlives the scene (components may still talk to it
-    // while they are destroyed) and goes with the engine, the last added first.
+    // Modules. The engine owns every module from AddModule until RemoveModule or its own end,
+    // which comes after the scene is gone (components may still talk to their modules while
+    // they are destroyed); the last added goes first. They run in the order they were added.
     template <typename T>
-    T* AdoptModule(std::unique_ptr<T> module) {
+    T* AddModule(std::unique_ptr<T> module) {
+        static_assert(std::is_base_of_v<EngineModule, T>, "a module derives from EngineModule");
         T* p = module.get();
-        if (!p) return nullptr;
-        AddModule(p);
-        _ownedModules.push_back(std::move(module));
+        if (p) AddOwnedModule(std::move(module), detail::ModuleKey<T>());
         return p;
     }
+    // Destroys the module; inside a module pass, once the pass is over (it runs no more).
     void RemoveModule(EngineModule* module);
+    // The one look-up of a module: the most recently added module of exactly type T that is
+    // still there, or null. Absence has one meaning everywhere: there is nothing to talk to, so
+    // callers do nothing and the static services read their neutral values.
+    template <typename T>
+    [[nodiscard]] T* FindModule() const {
+        const size_t key = detail::ModuleKey<T>();
+        return key < _latestModule.size() ? static_cast<T*>(_latestModule[key]) : nullptr;
+    }
+    // The same on the current engine: null also when no engine is running.
+    template <typename T>
+    [[nodiscard]] static T* CurrentModule() {
+        const Engine* e = CurrentOrNull();
+        return e ? e->FindModule<T>() : nullptr;
+    }
 
     // Lifecycle plumbing used by GameObject, Component and Transform.
     void Refresh(Component* c);
@@ -180,8 +204,16 @@ private:
     bool _routinesDirty = false;
     bool _inRoutinePass = false;
 
-    std::vector<EngineModule*> _modules;
-    std::vector<std::unique_ptr<EngineModule>> _ownedModules;
+    struct ModuleEntry {
+        std::unique_ptr<EngineModule> module;  // null once removed during a pass
+        size_t key;
+    };
+    void AddOwnedModule(std::unique_ptr<EngineModule> module, size_t key);
+    void RetireModules();
+    std::vector<ModuleEntry> _modules;
+    std::vector<EngineModule*> _latestModule;  // by module key
+    std::vector<std::unique_ptr<EngineModule>> _retiredModules;
+    int _modulePasses = 0;
     Engine* _previous = nullptr;
 };
 

@@ -16,7 +16,6 @@
 namespace engine {
 namespace {
 
-SceneManager* g_current = nullptr;
 
 // Survivors by id, so a destroyed one simply stops matching.
 std::vector<ObjectId>& Survivors() {
@@ -32,16 +31,13 @@ bool Survives(const GameObject* o) {
 
 }  // namespace
 
-SceneManager::SceneManager() : _previous(g_current) { g_current = this; }
+SceneManager::SceneManager() = default;
 
-SceneManager::~SceneManager() {
-    if (g_current == this) g_current = _previous;
-}
+SceneManager::~SceneManager() = default;
 
-SceneManager& SceneManager::Current() {
-    if (!g_current) throw Error("no scene manager is running");
-    return *g_current;
-}
+SceneManager* SceneManager::Install(Engine& engine) { return engine.AddModule(std::unique_ptr<SceneManager>(new SceneManager())); }
+
+SceneManager* SceneManager::Current() { return Engine::CurrentModule<SceneManager>(); }
 
 const std::vector<std::string>& SceneManager::buildList() {
     if (_buildList) return *_buildList;
@@ -114,7 +110,9 @@ void SceneManager::Switch(SceneOperation& op) {
 }
 
 void SceneManager::LoadScene(int buildIndex) {
-    SceneManager& m = Current();
+    SceneManager* current = Current();
+    if (!current) return;
+    SceneManager& m = *current;
     m.CheckIndex(buildIndex);
     auto op = std::make_shared<SceneOperation>();
     op->_index = buildIndex;
@@ -123,7 +121,9 @@ void SceneManager::LoadScene(int buildIndex) {
 }
 
 std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(int buildIndex) {
-    SceneManager& m = Current();
+    SceneManager* current = Current();
+    if (!current) return nullptr;
+    SceneManager& m = *current;
     m.CheckIndex(buildIndex);
     auto op = std::make_shared<SceneOperation>();
     op->_index = buildIndex;
@@ -132,7 +132,9 @@ std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(int buildIndex) {
 }
 
 void SceneManager::LoadSceneNow(int buildIndex) {
-    SceneManager& m = Current();
+    SceneManager* current = Current();
+    if (!current) return;
+    SceneManager& m = *current;
     m.CheckIndex(buildIndex);
     SceneOperation op;
     op._index = buildIndex;
@@ -140,7 +142,10 @@ void SceneManager::LoadSceneNow(int buildIndex) {
     m.Switch(op);
 }
 
-Scene SceneManager::activeScene() { return g_current ? g_current->_active : Scene{}; }
+Scene SceneManager::activeScene() {
+    const SceneManager* m = Current();
+    return m ? m->_active : Scene{};
+}
 
 void SceneManager::DontDestroyOnLoad(GameObject* object) {
     if (!object) return;
@@ -171,6 +176,10 @@ void SceneManager::OnEndFrame() {
     } catch (const Error& e) {
         Log::Error("scene load failed: {}", e.what());
     }
+}
+
+PreferenceFlushModule* PreferenceFlushModule::Install(Engine& engine) {
+    return engine.AddModule(std::unique_ptr<PreferenceFlushModule>(new PreferenceFlushModule()));
 }
 
 void PreferenceFlushModule::OnEndFrame() {

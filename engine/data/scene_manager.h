@@ -44,16 +44,17 @@ private:
 
 // Loads scenes by build index (content/build.json) and switches them at the end of a frame:
 // every object of the old scene is deactivated, then destroyed, before any object of the new
-// scene is made. Add it to the engine as a module; the static calls act on the one made last.
+// scene is made. The static calls act on the current engine's manager and do nothing without one.
 class SceneManager : public EngineModule {
 public:
-    SceneManager();
+    // Adds a scene manager to the engine, which owns it.
+    static SceneManager* Install(Engine& engine);
     ~SceneManager() override;
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
 
-    // The manager the static calls use; throws engine::Error when there is none.
-    [[nodiscard]] static SceneManager& Current();
+    // The manager the static calls use: the current engine's, or null.
+    [[nodiscard]] static SceneManager* Current();
 
     // Reads the scene's data now and switches at the end of this frame. An index outside the
     // build list raises engine::Error and nothing changes.
@@ -77,6 +78,7 @@ public:
     void OnEndFrame() override;
 
 private:
+    SceneManager();
     void CheckIndex(int index);
     void Read(SceneOperation& op);
     void Switch(SceneOperation& op);
@@ -84,13 +86,17 @@ private:
     std::optional<std::vector<std::string>> _buildList;
     std::deque<std::shared_ptr<SceneOperation>> _queue;
     Scene _active;
-    SceneManager* _previous = nullptr;
 };
 
 // Puts the preference store's writes on disk at the end of every frame.
 class PreferenceFlushModule : public EngineModule {
 public:
+    // Adds the flush to the engine, which owns it.
+    static PreferenceFlushModule* Install(Engine& engine);
     void OnEndFrame() override;
+
+private:
+    PreferenceFlushModule() = default;
 };
 
 }  // namespace engine

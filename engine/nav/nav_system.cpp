@@ -17,11 +17,6 @@
 namespace engine {
 namespace {
 
-std::vector<NavSystem*>& Systems() {
-    static std::vector<NavSystem*> systems;
-    return systems;
-}
-
 constexpr int kFirstCapacity = 64;
 // Agents as wide as a vehicle still find their neighbours.
 constexpr float kMaxAgentRadius = 4.0f;
@@ -50,9 +45,8 @@ float WantedSpeed(const NavAgent& a) { return a.isStopped() ? 0.0f : a.speed; }
 
 }  // namespace
 
-std::unique_ptr<NavSystem> NavSystem::Install(Engine& engine) {
-    std::unique_ptr<NavSystem> system(new NavSystem(engine));
-    engine.AddModule(system.get());
+NavSystem* NavSystem::Install(Engine& engine) {
+    NavSystem* system = engine.AddModule(std::unique_ptr<NavSystem>(new NavSystem(engine)));
     for (GameObject* o : engine.objects()) {
         for (const auto& c : o->components()) {
             if (!c->isActiveAndEnabled()) continue;
@@ -63,19 +57,11 @@ std::unique_ptr<NavSystem> NavSystem::Install(Engine& engine) {
     return system;
 }
 
-NavSystem* NavSystem::Current() {
-    Engine* e = Engine::CurrentOrNull();
-    if (!e) return nullptr;
-    for (NavSystem* s : Systems())
-        if (s->_engine == e) return s;
-    return nullptr;
-}
+NavSystem* NavSystem::Current() { return Engine::CurrentModule<NavSystem>(); }
 
-NavSystem::NavSystem(Engine& engine) : _engine(&engine), _previous(nullptr) { Systems().push_back(this); }
+NavSystem::NavSystem(Engine& engine) : _engine(&engine) {}
 
 NavSystem::~NavSystem() {
-    _engine->RemoveModule(this);
-    std::erase(Systems(), this);
     for (NavAgent* a : _agents) {
         a->_system = nullptr;
         a->_slot = -1;

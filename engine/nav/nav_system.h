@@ -21,7 +21,8 @@ class NavMeshSurface;
 // writes the agents' positions back.
 class NavSystem final : public EngineModule {
 public:
-    static std::unique_ptr<NavSystem> Install(Engine& engine);
+    // Adds the system to the engine, which owns it.
+    static NavSystem* Install(Engine& engine);
     // The system of the current engine, or null.
     [[nodiscard]] static NavSystem* Current();
 
@@ -62,7 +63,6 @@ private:
     void BuildIfAsked();
 
     Engine* _engine;
-    NavSystem* _previous;
     std::unique_ptr<NavMesh> _mesh;
     dtCrowd* _crowd = nullptr;
     int _capacity = 0;

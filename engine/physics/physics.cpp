@@ -6,15 +6,8 @@
 namespace engine {
 namespace {
 
-PhysicsWorld* World() {
-    PhysicsWorld* w = PhysicsWorld::Current();
-    if (!w) {
-        static bool told = false;
-        if (!told) Log::Error("physics used before PhysicsWorld::Install");
-        told = true;
-    }
-    return w;
-}
+// Without a world there is nothing to hit and nothing to change.
+PhysicsWorld* World() { return PhysicsWorld::Current(); }
 
 }  // namespace
 

@@ -11,15 +11,6 @@
 
 namespace engine {
 
-namespace {
-
-std::vector<PhysicsWorld*>& Worlds() {
-    static std::vector<PhysicsWorld*> worlds;
-    return worlds;
-}
-
-}  // namespace
-
 PhysicsWorld::Impl::Impl(PhysicsWorld* o) : owner(o), dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config) {
     filter.world = this;
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
@@ -433,17 +424,15 @@ PhysicsWorld::PhysicsWorld(Engine& engine, const Settings& settings) : _engine(&
     _impl->dynamics.getSolverInfo().m_numIterations = std::max(1, settings.solverIterations);
 }
 
-std::unique_ptr<PhysicsWorld> PhysicsWorld::Install(Engine& engine) {
+PhysicsWorld* PhysicsWorld::Install(Engine& engine) {
     static constexpr std::string_view kJson[] = {".json"};
     Settings settings;
     if (auto file = ContentPath::Find("Physics", ContentPath::DefaultRoots(), kJson)) settings = LoadSettings(*file);
     return Install(engine, settings);
 }
 
-std::unique_ptr<PhysicsWorld> PhysicsWorld::Install(Engine& engine, const Settings& settings) {
-    std::unique_ptr<PhysicsWorld> world(new PhysicsWorld(engine, settings));
-    Worlds().push_back(world.get());
-    engine.AddModule(world.get());
+PhysicsWorld* PhysicsWorld::Install(Engine& engine, const Settings& settings) {
+    PhysicsWorld* world = engine.AddModule(std::unique_ptr<PhysicsWorld>(new PhysicsWorld(engine, settings)));
     // Whatever exists already joins: bodies first, so colliders find them.
     for (GameObject* o : engine.objects())
         for (const auto& c : o->components())
@@ -457,17 +446,9 @@ std::unique_ptr<PhysicsWorld> PhysicsWorld::Install(Engine& engine, const Settin
     return world;
 }
 
-PhysicsWorld* PhysicsWorld::Current() {
-    Engine* e = Engine::CurrentOrNull();
-    if (!e) return nullptr;
-    for (PhysicsWorld* w : Worlds())
-        if (w->_engine == e) return w;
-    return nullptr;
-}
+PhysicsWorld* PhysicsWorld::Current() { return Engine::CurrentModule<PhysicsWorld>(); }
 
 PhysicsWorld::~PhysicsWorld() {
-    _engine->RemoveModule(this);
-    std::erase(Worlds(), this);
     // Components outlive the world when it goes first: cut their links to it.
     for (auto& a : _impl->actors) {
         if (a->body) {

@@ -40,9 +40,9 @@ public:
     };
 
     // Makes the world with the settings from content "Physics" (defaults if there is none) and
-    // adds it to the engine. Destroy it before the engine.
-    static std::unique_ptr<PhysicsWorld> Install(Engine& engine);
-    static std::unique_ptr<PhysicsWorld> Install(Engine& engine, const Settings& settings);
+    // adds it to the engine, which owns it.
+    static PhysicsWorld* Install(Engine& engine);
+    static PhysicsWorld* Install(Engine& engine, const Settings& settings);
     // Reads a settings file; broken data throws engine::Error naming the file.
     static Settings LoadSettings(const std::filesystem::path& file);
     static Settings ParseSettings(std::string_view json, const std::string& fileName);

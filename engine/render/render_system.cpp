@@ -1,5 +1,6 @@
 #include "engine/render/render_system.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/guard.h"
 #include "engine/core/transform.h"
@@ -42,6 +43,10 @@ const Material& FallbackMaterial() {
 }
 
 }  // namespace
+
+RenderSystem* RenderSystem::Install(Engine& engine, Renderer* renderer) {
+    return engine.AddModule(std::unique_ptr<RenderSystem>(new RenderSystem(renderer)));
+}
 
 RenderSystem::RenderSystem(Renderer* renderer) : _renderer(renderer) {
     if (_renderer) {

@@ -11,6 +11,7 @@
 namespace engine {
 
 class Component;
+class Engine;
 class GameObject;
 class MeshRenderer;
 
@@ -20,8 +21,9 @@ class MeshRenderer;
 // the drawing, so visibility and its events behave the same with and without a window.
 class RenderSystem final : public EngineModule {
 public:
-    // renderer: null for a headless run. It must outlive the system.
-    explicit RenderSystem(Renderer* renderer = nullptr);
+    // Adds a render system to the engine, which owns it. renderer: null for a headless run; it
+    // must outlive the engine.
+    static RenderSystem* Install(Engine& engine, Renderer* renderer = nullptr);
     ~RenderSystem() override;
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
@@ -49,6 +51,7 @@ public:
     void OnRender() override;
 
 private:
+    explicit RenderSystem(Renderer* renderer);
     void Draw();
     void NotifyBecameVisible(GameObject* object);
 

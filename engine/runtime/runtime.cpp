@@ -41,8 +41,7 @@ std::function<void()>& StartupHook() {
 // unplugs what points into the other modules before they go.
 class RuntimeLink final : public EngineModule {
 public:
-    RuntimeLink(Window* window, RenderSystem* render) : _window(window), _previous(g_current) {
-        g_current = this;
+    RuntimeLink(Window* window, RenderSystem* render) : _window(window) {
         if (window && render) {
             RenderScale::SetTarget([render](float scale) { render->SetRenderScale(scale); });
             _scaleTarget = true;
@@ -50,18 +49,14 @@ public:
     }
     ~RuntimeLink() override {
         if (_scaleTarget) RenderScale::SetTarget({});
-        if (g_current == this) g_current = _previous;
     }
     RuntimeLink(const RuntimeLink&) = delete;
     RuntimeLink& operator=(const RuntimeLink&) = delete;
 
-    [[nodiscard]] static RuntimeLink* Current() { return g_current; }
     [[nodiscard]] Window* window() const { return _window; }
 
 private:
-    static inline RuntimeLink* g_current = nullptr;
     Window* _window;
-    RuntimeLink* _previous;
     bool _scaleTarget = false;
 };
 
@@ -96,24 +91,24 @@ RuntimeModules Runtime::Install(Engine& engine, const RuntimeOptions& options) {
 
     RuntimeModules m;
     // Navigation goes ahead of the physics so agents hold their bodies before the world steps.
-    m.nav = engine.AdoptModule(NavSystem::Install(engine));
+    m.nav = NavSystem::Install(engine);
     m.physics = runtime_detail::InstallPhysics(engine);
-    m.events = engine.AdoptModule(std::make_unique<EventSystem>(engine));
-    m.animation = engine.AdoptModule(Animation::Install(engine));
+    m.events = EventSystem::Install(engine);
+    m.animation = Animation::Install(engine);
     Animation::SetEventCaller(&CallAnimationEvent);
     const AudioMode audio = options.audio.value_or(options.headless ? AudioMode::Null : AudioMode::Default);
-    m.audio = engine.AdoptModule(AudioSystem::Install(engine, audio));
+    m.audio = AudioSystem::Install(engine, audio);
     // Without a listener of its own, the scene is heard from the drawing camera.
     m.audio->SetListenerFallback([]() -> const Transform* {
         const Camera* c = Camera::main();
         return c ? c->transform() : nullptr;
     });
     Renderer* renderer = options.headless ? nullptr : options.renderer;
-    m.render = engine.AdoptModule(std::make_unique<RenderSystem>(renderer));
-    m.scenes = engine.AdoptModule(std::make_unique<SceneManager>());
-    m.preferences = engine.AdoptModule(std::make_unique<PreferenceFlushModule>());
+    m.render = RenderSystem::Install(engine, renderer);
+    m.scenes = SceneManager::Install(engine);
+    m.preferences = PreferenceFlushModule::Install(engine);
     Window* window = options.headless ? nullptr : options.window;
-    engine.AdoptModule(std::make_unique<RuntimeLink>(window, renderer ? m.render : nullptr));
+    engine.AddModule(std::make_unique<RuntimeLink>(window, renderer ? m.render : nullptr));
     if (window) Screen::SetSize(window->width(), window->height());
 
     if (const std::function<void()>& hook = StartupHook()) {
@@ -131,7 +126,7 @@ void Runtime::SetStartupHook(std::function<void()> hook) { StartupHook() = std::
 void Runtime::PrepareWindow() { EventSystem::ConfigurePlatformHints(); }
 
 void Runtime::HandleSdlEvent(const SDL_Event& event) {
-    if (RuntimeLink* link = RuntimeLink::Current(); link && link->window()) {
+    if (RuntimeLink* link = Engine::CurrentModule<RuntimeLink>(); link && link->window()) {
         if (link->window()->HandleWindowEvent(event) &&
             (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED))
             Screen::SetSize(link->window()->width(), link->window()->height());

@@ -54,7 +54,7 @@ std::shared_ptr<MeshGeometry> DrawnMesh(const GameObject& object) {
 
 PhysicsWorld* InstallPhysics(Engine& engine) {
     MeshCollider::SetMeshLookup(&DrawnMesh);
-    return engine.AdoptModule(PhysicsWorld::Install(engine));
+    return PhysicsWorld::Install(engine);
 }
 
 void RegisterMeshColliderMesh() {

@@ -20,7 +20,6 @@
 namespace engine {
 namespace {
 
-EventSystem* g_current = nullptr;
 
 // The nearest object, from `from` up through its ancestors, with an enabled component that
 // implements I.
@@ -53,23 +52,20 @@ Vec2 ScreenCentre() { return {static_cast<float>(Screen::width()) * 0.5f, static
 
 }  // namespace
 
-EventSystem::EventSystem(Engine& engine) : _engine(&engine), _previous(g_current) {
-    g_current = this;
+EventSystem::EventSystem(Engine& engine) : _engine(&engine) {
     _queue.reserve(64);
     _batch.reserve(64);
     _pointers.reserve(16);
     _heldDirectionKeys.reserve(8);
     _targets.reserve(8);
     _canvases.reserve(8);
-    engine.AddModule(this);
 }
 
-EventSystem::~EventSystem() {
-    if (_engine) _engine->RemoveModule(this);
-    if (g_current == this) g_current = _previous;
-}
+EventSystem* EventSystem::Install(Engine& engine) { return engine.AddModule(std::unique_ptr<EventSystem>(new EventSystem(engine))); }
 
-EventSystem* EventSystem::Current() { return g_current; }
+EventSystem::~EventSystem() = default;
+
+EventSystem* EventSystem::Current() { return Engine::CurrentModule<EventSystem>(); }
 
 // ---------------------------------------------------------------------------------------------
 // Queueing

@@ -40,13 +40,13 @@ class Graphic;
 // change cancels a mouse press in progress (release without click).
 class EventSystem : public EngineModule {
 public:
-    // Adds itself to the engine's modules and becomes the current event system.
-    explicit EventSystem(Engine& engine);
+    // Adds an event system to the engine, which owns it.
+    static EventSystem* Install(Engine& engine);
     ~EventSystem() override;
     EventSystem(const EventSystem&) = delete;
     EventSystem& operator=(const EventSystem&) = delete;
 
-    // The most recently made event system still alive, or nullptr.
+    // The current engine's event system, or null.
     [[nodiscard]] static EventSystem* Current();
 
     // Screen pixels a pressed pointer must travel before a drag begins.
@@ -91,6 +91,7 @@ public:
     void OnInput() override;
 
 private:
+    explicit EventSystem(Engine& engine);
     enum class EventType : std::uint8_t {
         PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ReleaseAll, LockedMove, LockChanged
     };
@@ -132,7 +133,6 @@ private:
     void Execute(GameObject* target, PointerEventData& data, const char* hook, void (I::*method)(PointerEventData&));
 
     Engine* _engine = nullptr;
-    EventSystem* _previous = nullptr;
     std::vector<InputEvent> _queue;
     std::vector<InputEvent> _batch;
     std::vector<PointerState> _pointers;

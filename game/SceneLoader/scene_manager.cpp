@@ -29,7 +29,8 @@ engine::Scene SceneManager::GetActiveScene() { return engine::SceneManager::GetA
 float SceneManager::ShownProgress(float loadProgress) { return std::clamp(loadProgress / 0.9f, 0.0f, 1.0f); }
 
 void SceneManager::Load(int index) {
-    const size_t count = engine::SceneManager::Current().buildList().size();
+    engine::SceneManager* scenes = engine::SceneManager::Current();
+    const size_t count = scenes ? scenes->buildList().size() : 0;
     if (index < 0 || static_cast<size_t>(index) >= count) {
         engine::Log::Error("SceneManager.LoadScene({}): the build list has scenes 0 to {}", index,
                            static_cast<int>(count) - 1);

@@ -36,7 +36,6 @@ protected:
     }
     ~AnimatorTest() override {
         Animation::SetEventCaller({});
-        module.reset();
     }
 
     Animator* MakeAnimated(const std::string& json, const std::string& name = "animated") {
@@ -45,7 +44,7 @@ protected:
         return a;
     }
 
-    std::unique_ptr<Animation> module = Animation::Install(*engine);
+    Animation* module = Animation::Install(*engine);
     std::map<std::string, std::function<void()>> handlers;
 };
 
@@ -338,7 +337,7 @@ TEST_F(AnimatorTest, CopiesStartFreshAndModulesFindAnimatorsMadeBeforeThem) {
     EXPECT_FALSE(c->GetBool("isReloading"));
     EXPECT_EQ(module->animatorCount(), 2u);
 
-    module.reset();
+    engine->RemoveModule(module);
     module = Animation::Install(*engine);
     EXPECT_EQ(module->animatorCount(), 2u);
     Step(1, kEighth);

@@ -25,9 +25,7 @@ protected:
         return s;
     }
 
-    void TearDown() override { audio.reset(); }
-
-    std::unique_ptr<AudioSystem> audio = AudioSystem::Install(*engine, AudioMode::Null, 8);
+    AudioSystem* audio = AudioSystem::Install(*engine, AudioMode::Null, 8);
 };
 
 TEST_F(AudioSourceTest, OneShotAdvancesWithRealTimeAndReportsItsEnd) {
@@ -206,7 +204,9 @@ TEST_F(AudioSourceTest, MoreSourcesThanVoicesDropTheQuietestAndTheRestStillWork)
 TEST_F(AudioSourceTest, SourcesOutliveTheSystemSafely) {
     AudioSource* s = MakeSource("tail", 5.0f);
     s->Play();
-    audio.reset();
+    engine->RemoveModule(audio);
+    audio = nullptr;
+    EXPECT_EQ(AudioSystem::Current(), nullptr);
     EXPECT_FALSE(s->isPlaying());
     s->Play();
     EXPECT_FALSE(s->isPlaying());

@@ -76,14 +76,83 @@ public:
 };
 
 TEST_F(FrameTest, FrameRunsItsStepsInOrder) {
-    OrderModule module(&journal);
-    engine->AddModule(&module);
+    engine->AddModule(std::make_unique<OrderModule>(&journal));
     Make("R")->AddComponent<testing_support::LifecycleRecorder>(&journal, "R");
     journal.clear();
     Step(1, 0.02f);
     EXPECT_EQ(journal, (std::vector<std::string>{"R.Start", "R.Physics", "physics-module", "input", "R.Frame",
                                                  "animate", "R.Late", "render", "end"}));
-    engine->RemoveModule(&module);
+}
+
+// Modules that write what happens to them, to see ownership and look-up.
+class NamedModule : public engine::EngineModule {
+public:
+    NamedModule(std::vector<std::string>* out, std::string name) : out(out), name(std::move(name)) {}
+    ~NamedModule() override { out->push_back(name + ".gone"); }
+    void OnInput() override { out->push_back(name + ".input"); }
+    std::vector<std::string>* out;
+    std::string name;
+};
+class OtherModule : public NamedModule {
+public:
+    using NamedModule::NamedModule;
+};
+// Removes a module from inside a pass.
+class RemovingModule : public engine::EngineModule {
+public:
+    explicit RemovingModule(engine::Engine* e) : engine(e) {}
+    void OnInput() override {
+        if (victim) engine->RemoveModule(victim);
+        victim = nullptr;
+    }
+    engine::Engine* engine;
+    engine::EngineModule* victim = nullptr;
+};
+
+TEST_F(FrameTest, TheLookUpFindsTheLatestModuleOfItsExactTypeOrNothing) {
+    EXPECT_EQ(engine->FindModule<NamedModule>(), nullptr);
+    NamedModule* first = engine->AddModule(std::make_unique<NamedModule>(&journal, "first"));
+    NamedModule* second = engine->AddModule(std::make_unique<NamedModule>(&journal, "second"));
+    OtherModule* other = engine->AddModule(std::make_unique<OtherModule>(&journal, "other"));
+    EXPECT_EQ(engine->FindModule<NamedModule>(), second);
+    EXPECT_EQ(engine->FindModule<OtherModule>(), other);
+    EXPECT_EQ(engine::Engine::CurrentModule<NamedModule>(), second);
+    // Removing the latest brings back the one before; removing both leaves nothing.
+    engine->RemoveModule(second);
+    EXPECT_EQ(journal, (std::vector<std::string>{"second.gone"}));
+    EXPECT_EQ(engine->FindModule<NamedModule>(), first);
+    engine->RemoveModule(first);
+    EXPECT_EQ(engine->FindModule<NamedModule>(), nullptr);
+    EXPECT_EQ(engine->FindModule<OtherModule>(), other);
+    engine->RemoveModule(first);  // not there any more: nothing happens
+}
+
+TEST(EngineModules, WithoutARunningEngineTheLookUpIsNull) {
+    EXPECT_EQ(engine::Engine::CurrentOrNull(), nullptr);
+    EXPECT_EQ(engine::Engine::CurrentModule<NamedModule>(), nullptr);
+}
+
+TEST_F(FrameTest, AModuleRemovedDuringAPassRunsNoMoreAndGoesAfterThePass) {
+    auto* remover = engine->AddModule(std::make_unique<RemovingModule>(engine.get()));
+    NamedModule* victim = engine->AddModule(std::make_unique<NamedModule>(&journal, "victim"));
+    engine->AddModule(std::make_unique<NamedModule>(&journal, "after"));
+    remover->victim = victim;
+    Step(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"after.input", "victim.gone"}));
+    journal.clear();
+    Step(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"after.input"}));
+}
+
+TEST(EngineModules, TheEngineDestroysItsModulesLastAddedFirst) {
+    std::vector<std::string> out;
+    {
+        engine::Engine e;
+        e.AddModule(std::make_unique<NamedModule>(&out, "a"));
+        e.AddModule(std::make_unique<OtherModule>(&out, "b"));
+        e.AddModule(std::make_unique<NamedModule>(&out, "c"));
+    }
+    EXPECT_EQ(out, (std::vector<std::string>{"c.gone", "b.gone", "a.gone"}));
 }
 
 // A module the engine keeps: it must still be there while the scene is torn down.
@@ -101,11 +170,11 @@ public:
     void OnDestroy() override { *sawModuleAtDestroy = *moduleAlive; }
 };
 
-TEST(EngineModules, AdoptedModulesOutliveTheScene) {
+TEST(EngineModules, ModulesOutliveTheScene) {
     bool alive = false, seen = false;
     {
         engine::Engine e;
-        e.AdoptModule(std::make_unique<WitnessModule>(&alive));
+        e.AddModule(std::make_unique<WitnessModule>(&alive));
         auto* c = e.CreateObject("A")->AddComponent<NeedsModule>();
         c->moduleAlive = &alive;
         c->sawModuleAtDestroy = &seen;

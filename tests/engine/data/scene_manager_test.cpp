@@ -21,14 +21,13 @@ class SceneManagerTest : public testing_support::EngineFixture {
 protected:
     SceneManagerTest() {
         engine::Assets::SetRoots({Fixtures()});
-        engine->AddModule(&scenes);
         Journal().clear();
     }
     static size_t IndexOf(const std::string& entry) {
         auto it = std::find(Journal().begin(), Journal().end(), entry);
         return static_cast<size_t>(it - Journal().begin());
     }
-    engine::SceneManager scenes;
+    engine::SceneManager& scenes = *engine::SceneManager::Install(*engine);
 };
 
 TEST_F(SceneManagerTest, OldSceneIsDeactivatedThenDestroyedBeforeTheNewOneIsMade) {
@@ -90,14 +89,12 @@ TEST_F(SceneManagerTest, PreferenceWritesReachTheDiskAtTheEndOfTheFrame) {
     std::filesystem::remove_all(dir);
     engine::PreferenceStore& store = engine::PreferenceStore::Main();
     store.Open(dir);
-    engine::PreferenceFlushModule flush;
-    engine->AddModule(&flush);
+    engine::PreferenceFlushModule::Install(*engine);
     store.SetInt("tutorial", 1);
     EXPECT_TRUE(store.isDirty());
     Step();
     EXPECT_FALSE(store.isDirty());
     EXPECT_TRUE(std::filesystem::exists(dir / "prefs.json"));
-    engine->RemoveModule(&flush);
 }
 
 // A process killed outright just after a frame that wrote a preference keeps that preference:
@@ -111,8 +108,7 @@ TEST(PreferenceCrash, KillRightAfterAFrameKeepsItsWrite) {
         // The child must never return into the test runner.
         engine::PreferenceStore::Main().Open(dir);
         engine::Engine e;
-        engine::PreferenceFlushModule flush;
-        e.AddModule(&flush);
+        engine::PreferenceFlushModule::Install(e);
         engine::PreferenceStore::Main().SetInt("tutorial", 1);
         e.Step(1.0f / 60);
         engine::PreferenceStore::Main().SetInt("later", 7);  // written after the frame: may be lost

@@ -17,7 +17,7 @@ namespace testing_support {
 // builds the mesh from it at the first frame.
 class NavFixture : public EngineFixture {
 protected:
-    std::unique_ptr<engine::NavSystem> nav = engine::NavSystem::Install(*engine);
+    engine::NavSystem* nav = engine::NavSystem::Install(*engine);
 
     engine::BoxCollider* Block(const std::string& name, engine::Vec3 center, engine::Vec3 size, int layer = 0) {
         engine::GameObject* o = Make(name);

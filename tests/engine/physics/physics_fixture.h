@@ -44,7 +44,7 @@ protected:
     static constexpr float kStep = 0.02f;
 
     // Declared after the engine (in the base), so it goes first.
-    std::unique_ptr<engine::PhysicsWorld> world = engine::PhysicsWorld::Install(*engine, engine::PhysicsWorld::Settings{});
+    engine::PhysicsWorld* world = engine::PhysicsWorld::Install(*engine, engine::PhysicsWorld::Settings{});
 
     void Steps(int n) { Step(n, kStep); }
     void Seconds(float s) { Steps(static_cast<int>(s / kStep + 0.5f)); }

@@ -38,9 +38,6 @@ public:
 
 class RenderComponents : public testing_support::EngineFixture {
 protected:
-    RenderComponents() { engine->AddModule(&system); }
-    ~RenderComponents() override { engine->RemoveModule(&system); }
-
     Camera* MakeCamera(const std::string& name, Vec3 position, Vec3 euler = {}) {
         GameObject* o = Make(name);
         o->transform()->set_position(position);
@@ -56,7 +53,7 @@ protected:
         return r;
     }
 
-    RenderSystem system;  // headless: visibility without drawing
+    RenderSystem& system = *RenderSystem::Install(*engine);  // headless: visibility without drawing
     std::shared_ptr<Mesh> box = Mesh::Box();
     std::shared_ptr<Material> red = std::make_shared<Material>(engine::Color{1, 0, 0, 1});
 };

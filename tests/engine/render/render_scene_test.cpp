@@ -39,9 +39,8 @@ class RenderScene : public testing_support::GlSuite<testing_support::EngineFixtu
 protected:
     void SetUp() override {
         if (!renderer) GTEST_SKIP() << SkipReason();
-        system = std::make_unique<engine::RenderSystem>(renderer);
+        system = engine::RenderSystem::Install(*engine, renderer);
         system->SetRenderScale(1.0f);
-        engine->AddModule(system.get());
 
         GameObject* cameraObject = Make("camera");
         cameraObject->transform()->set_position({0, 1, -5});
@@ -60,7 +59,7 @@ protected:
     void TearDown() override {
         if (!system) return;
         engine->ClearScene();
-        engine->RemoveModule(system.get());
+        engine->RemoveModule(system);
     }
 
     // Runs one frame and reads back what the window would show.
@@ -69,7 +68,7 @@ protected:
         return ReadFrame();
     }
 
-    std::unique_ptr<engine::RenderSystem> system;
+    engine::RenderSystem* system = nullptr;
     MeshRenderer* box = nullptr;
     std::shared_ptr<Material> red = std::make_shared<Material>(Color{1, 0, 0, 1});
     std::shared_ptr<Material> green = std::make_shared<Material>(Color{0, 1, 0, 1});

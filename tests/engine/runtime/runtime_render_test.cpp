@@ -130,7 +130,7 @@ TEST(RuntimeStartup, TheHookRunsWithTheModulesInAndBeforeAnyScene) {
     bool ready = false;
     engine::Runtime::SetStartupHook([&] {
         ++runs;
-        ready = engine::Engine::Current().objects().empty() && &engine::SceneManager::Current() != nullptr;
+        ready = engine::Engine::Current().objects().empty() && engine::SceneManager::Current() != nullptr;
         throw engine::Error("no network");
     });
     {
@@ -138,7 +138,7 @@ TEST(RuntimeStartup, TheHookRunsWithTheModulesInAndBeforeAnyScene) {
         const engine::RuntimeModules m = engine::Runtime::Install(e);
         EXPECT_EQ(runs, 1);
         EXPECT_TRUE(ready);
-        EXPECT_EQ(m.scenes, &engine::SceneManager::Current());
+        EXPECT_EQ(m.scenes, engine::SceneManager::Current());
         EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no network"));
         e.Step(1.0f / 60);
     }

@@ -96,7 +96,7 @@ TEST_F(RuntimeSceneCallsTest, QuitIsRequestedFromData) {
 }
 
 TEST_F(RuntimeSceneCallsTest, LoadingAnIndexOutsideTheBuildListKeepsTheScene) {
-    engine::SceneManager scenes;
+    engine::SceneManager& scenes = *engine::SceneManager::Install(*engine);
     scenes.SetBuildList({"Scenes/Calls"});
     const auto roots = LoadCalls();
     engine::Ref<engine::GameObject> panel(Root(roots, "Panel"));

@@ -151,12 +151,10 @@ TEST_F(TextMeshListTest, HiddenOrEmptyMeshesGiveNothing) {
 
 TEST_F(TextMeshListTest, HeadlessFramesWithTextRunFine) {
     // No window, no renderer: the render system still steps and nothing draws the text.
-    engine::RenderSystem system(nullptr);
-    engine->AddModule(&system);
+    engine::RenderSystem::Install(*engine, nullptr);
     MakeText(kGreeting);
     Make("Camera")->AddComponent<engine::Camera>();
     Step(3);
-    engine->RemoveModule(&system);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 

@@ -15,17 +15,18 @@ class UiRenderSuite : public testing_support::GlSuite<UiDrawFixture, kScreenWidt
 protected:
     void SetUp() override {
         if (!renderer) GTEST_SKIP() << SkipReason();
-        system = std::make_unique<engine::RenderSystem>(renderer);
+        system = engine::RenderSystem::Install(*engine, renderer);
         system->SetRenderScale(1.0f);
-        engine->AddModule(system.get());
         ui = std::make_unique<engine::UiRenderer>(*renderer, Fonts());
         ui->Install(*system, *window);
     }
     void TearDown() override {
         if (!system) return;
         engine->ClearScene();
-        engine->RemoveModule(system.get());
+        // The interface renderer unplugs itself from the render system, so it goes first.
         ui.reset();
+        engine->RemoveModule(system);
+        system = nullptr;
     }
 
     engine::Image Frame() {
@@ -33,7 +34,7 @@ protected:
         return ReadFrame();
     }
 
-    std::unique_ptr<engine::RenderSystem> system;
+    engine::RenderSystem* system = nullptr;
     std::unique_ptr<engine::UiRenderer> ui;
 };
 

@@ -55,7 +55,8 @@ protected:
         Ads::manager.reset();
     }
     ~ShellFixture() override {
-        audio.reset();
+        engine->RemoveModule(audio);
+        audio = nullptr;
         engine::AdsMediation::Reset();
         AdsHandler::Reset();
         Ads::manager.reset();
@@ -73,7 +74,7 @@ protected:
     }
 
     int presents = 0;
-    std::unique_ptr<engine::AudioSystem> audio = engine::AudioSystem::Install(*engine, engine::AudioMode::Null);
+    engine::AudioSystem* audio = engine::AudioSystem::Install(*engine, engine::AudioMode::Null);
 };
 
 }  // namespace shell_testing

@@ -27,7 +27,7 @@ class SceneLoaderTest : public shell_testing::ShellFixture {
 protected:
     SceneLoaderTest() {
         engine::Runtime::RegisterEngineTypes();
-        scenes = engine->AdoptModule(std::make_unique<engine::SceneManager>());
+        scenes = engine::SceneManager::Install(*engine);
         scenes->SetBuildList({"Scenes/LoaderA", "Scenes/LoaderB"});
         engine::SceneManager::LoadSceneNow(0);
         Step();

@@ -40,7 +40,7 @@ protected:
     }
 
     // Declared after the engine (in the base), so it goes first.
-    std::unique_ptr<engine::PhysicsWorld> world = engine::PhysicsWorld::Install(*engine, engine::PhysicsWorld::Settings{});
+    engine::PhysicsWorld* world = engine::PhysicsWorld::Install(*engine, engine::PhysicsWorld::Settings{});
     Trigger* trigger = nullptr;
     std::vector<std::string> heard;
 };

@@ -53,7 +53,7 @@ protected:
     }
 
     // Declared after the engine (in the base), so it leaves the engine's modules first.
-    engine::EventSystem events{*engine};
+    engine::EventSystem& events = *engine::EventSystem::Install(*engine);
     Varnelo::UIInputSystem::UInput* input = nullptr;
 };
 

@@ -357,7 +357,7 @@ protected:
         ASSERT_FALSE(rocket) << "the rocket never went off";
     }
 
-    std::unique_ptr<engine::PhysicsWorld> world = engine::PhysicsWorld::Install(*engine, engine::PhysicsWorld::Settings{});
+    engine::PhysicsWorld* world = engine::PhysicsWorld::Install(*engine, engine::PhysicsWorld::Settings{});
     engine::Ref<engine::GameObject> rocket;
     Player* player = nullptr;
 };

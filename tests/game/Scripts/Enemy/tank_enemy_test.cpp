@@ -58,12 +58,8 @@ protected:
         engine::RegisterPhysicsTypes();
         engine::RegisterRenderTypes();
     }
-    // The tank counts out into the journal as the scene goes: the engine goes before the journal,
-    // the physics world before the engine.
-    ~TankEnemyTest() override {
-        world.reset();
-        engine.reset();
-    }
+    // The tank counts out into the journal as the scene goes: the engine goes before the journal.
+    ~TankEnemyTest() override { engine.reset(); }
 
     void Build(bool watching = true) {
         auto note = [](const char* what) {
@@ -129,7 +125,7 @@ protected:
         return LookAt::SignedAngle(hull->forward(), turret->transform()->forward(), hull->up());
     }
 
-    std::unique_ptr<engine::PhysicsWorld> world = engine::PhysicsWorld::Install(*engine, engine::PhysicsWorld::Settings{});
+    engine::PhysicsWorld* world = engine::PhysicsWorld::Install(*engine, engine::PhysicsWorld::Settings{});
     std::vector<TankWitness::Heard> heard;
     engine::Transform* player = nullptr;
     engine::Transform* watch = nullptr;
@@ -271,8 +267,7 @@ TEST_F(TankEnemyTest, ADeadTankNeverLaunchesTheRocketItWasWaitingWith) {
 
 TEST_F(TankEnemyTest, TellsTheDataWhenItComesIntoView) {
     Build();
-    engine::RenderSystem system;
-    engine->AddModule(&system);
+    engine::RenderSystem* system = engine::RenderSystem::Install(*engine);
     engine::GameObject* eye = Make("Eye");
     eye->transform()->set_position({0, 2, -30});
     eye->transform()->set_eulerAngles({0, 180, 0});
@@ -282,7 +277,7 @@ TEST_F(TankEnemyTest, TellsTheDataWhenItComesIntoView) {
     eye->transform()->set_eulerAngles({0, 0, 0});
     Step(3);
     EXPECT_EQ(Heard("visible"), 1);
-    engine->RemoveModule(&system);
+    engine->RemoveModule(system);
 }
 
 }  // namespace

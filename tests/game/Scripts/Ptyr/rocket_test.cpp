@@ -61,7 +61,7 @@ protected:
     void Steps(int n) { Step(n, kStep); }
 
     // Declared after the engine (in the base), so it goes first.
-    std::unique_ptr<engine::PhysicsWorld> world = engine::PhysicsWorld::Install(*engine, engine::PhysicsWorld::Settings{});
+    engine::PhysicsWorld* world = engine::PhysicsWorld::Install(*engine, engine::PhysicsWorld::Settings{});
     BlastProbe* probe = Make("Target")->AddComponent<BlastProbe>();
 };
 

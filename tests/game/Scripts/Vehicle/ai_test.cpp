@@ -26,8 +26,8 @@ namespace {
 class AITest : public game_testing::GameFixture {
 protected:
     // Navigation first, as the runtime installs it.
-    std::unique_ptr<engine::NavSystem> nav = engine::NavSystem::Install(*engine);
-    std::unique_ptr<engine::PhysicsWorld> world = engine::PhysicsWorld::Install(*engine, engine::PhysicsWorld::Settings{});
+    engine::NavSystem* nav = engine::NavSystem::Install(*engine);
+    engine::PhysicsWorld* world = engine::PhysicsWorld::Install(*engine, engine::PhysicsWorld::Settings{});
 
     // An 80 x 80 ground with its top at y = 0 and the scene's navigation surface.
     void Ground() {

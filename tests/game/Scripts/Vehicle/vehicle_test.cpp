@@ -200,7 +200,7 @@ TEST_F(VehicleTest, DeactivationLetsTheMotorsGoOnly) {
 
 class VehiclePhysicsTest : public VehicleTest {
 protected:
-    std::unique_ptr<engine::PhysicsWorld> world = engine::PhysicsWorld::Install(*engine, engine::PhysicsWorld::Settings{});
+    engine::PhysicsWorld* world = engine::PhysicsWorld::Install(*engine, engine::PhysicsWorld::Settings{});
 };
 
 TEST_F(VehiclePhysicsTest, CarDrivesForwardAndTurnsRightWhenSteeredRight) {

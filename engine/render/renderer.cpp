@@ -79,7 +79,39 @@ void main() {
 }
 )";
 
-constexpr const char* kSceneFragment = R"(#version 330 core
+// The scene's light and fog, shared by every shader that draws in the world: each fragment
+// source is the version line, this, then its own body.
+constexpr const char* kShaderVersion = "#version 330 core\n";
+constexpr const char* kFogAndLight = R"(
+uniform vec3 uCameraPosition;
+uniform int uFogMode;  // FogMode: 0 none, 1 linear, 2 exponential
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, density
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+// How much of a surface at this world point shows through the fog (1: all of it).
+float FogVisibility(vec3 world) {
+    float distance = length(world - uCameraPosition);
+    if (uFogMode == 1) return clamp((uFog.y - distance) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
+    if (uFogMode == 2) return exp(-uFog.z * distance);
+    return 1.0;
+}
+// Added light fades out in fog instead of turning into fog colour.
+vec3 Fogged(vec3 rgb, vec3 world, bool additive) {
+    float visibility = FogVisibility(world);
+    return additive ? rgb * visibility : mix(uFogColor, rgb, visibility);
+}
+// The sun's diffuse light and the ambient light on a surface.
+vec3 Lit(vec3 rgb, vec3 normal) {
+    float diffuse = max(dot(normalize(normal), uToLight), 0.0);
+    return rgb * (uAmbient + uLightColor * diffuse);
+}
+)";
+
+std::string WorldFragment(const char* body) { return std::string(kShaderVersion) + kFogAndLight + body; }
+
+constexpr const char* kSceneFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -87,29 +119,11 @@ in vec4 vColor;
 uniform sampler2D uTexture;
 uniform bool uLit;
 uniform bool uAdditive;
-uniform vec3 uCameraPosition;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform int uFogMode;
-uniform vec3 uFogColor;
-uniform vec3 uFog;  // start, end, density
 out vec4 fragColor;
 void main() {
     vec4 color = vColor * texture(uTexture, vUv);
-    if (uLit) {
-        float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
-        color.rgb *= uAmbient + uLightColor * diffuse;
-    }
-    float visibility = 1.0;
-    float distance = length(vWorld - uCameraPosition);
-    if (uFogMode == 1) {
-        visibility = clamp((uFog.y - distance) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
-    } else if (uFogMode == 2) {
-        visibility = exp(-uFog.z * distance);
-    }
-    // Added light fades out in fog instead of turning into fog colour.
-    color.rgb = uAdditive ? color.rgb * visibility : mix(uFogColor, color.rgb, visibility);
+    if (uLit) color.rgb = Lit(color.rgb, vNormal);
+    color.rgb = Fogged(color.rgb, vWorld, uAdditive);
     fragColor = color;
 }
 )";
@@ -184,17 +198,13 @@ void main() {
 }
 )";
 
-constexpr const char* kBillboardFragment = R"(#version 330 core
+constexpr const char* kBillboardFragment = R"(
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform bool uSoftDot;
 uniform bool uAdditive;
-uniform vec3 uCameraPosition;
-uniform int uFogMode;
-uniform vec3 uFogColor;
-uniform vec3 uFog;
 out vec4 fragColor;
 void main() {
     vec4 color = vColor * texture(uTexture, vUv);
@@ -202,18 +212,7 @@ void main() {
         float r = length(vUv - 0.5) * 2.0;
         color.a *= clamp(1.0 - r * r, 0.0, 1.0);
     }
-    float visibility = 1.0;
-    float distance = length(vWorld - uCameraPosition);
-    if (uFogMode == 1) {
-        visibility = clamp((uFog.y - distance) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
-    } else if (uFogMode == 2) {
-        visibility = exp(-uFog.z * distance);
-    }
-    if (uAdditive) {
-        color.rgb *= visibility;
-    } else {
-        color.rgb = mix(uFogColor, color.rgb, visibility);
-    }
+    color.rgb = Fogged(color.rgb, vWorld, uAdditive);
     fragColor = color;
 }
 )";
@@ -237,29 +236,46 @@ void main() {
 }
 )";
 
-constexpr const char* kWorldQuadFragment = R"(#version 330 core
+constexpr const char* kWorldQuadFragment = R"(
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform vec3 uCameraPosition;
-uniform int uFogMode;
-uniform vec3 uFogColor;
-uniform vec3 uFog;
 out vec4 fragColor;
 void main() {
     vec4 color = vColor * texture(uTexture, vUv);
-    float visibility = 1.0;
-    float distance = length(vWorld - uCameraPosition);
-    if (uFogMode == 1) {
-        visibility = clamp((uFog.y - distance) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
-    } else if (uFogMode == 2) {
-        visibility = exp(-uFog.z * distance);
-    }
-    color.rgb = mix(uFogColor, color.rgb, visibility);
+    color.rgb = Fogged(color.rgb, vWorld, false);
     fragColor = color;
 }
 )";
+
+// The uniforms of the shared light and fog source, found once per program and set from the
+// scene's environment for each camera.
+struct FogAndLightUniforms {
+    GLint cameraPosition, fogMode, fogColor, fog, toLight, lightColor, ambient;
+
+    static FogAndLightUniforms Of(GLuint program) {
+        return {glGetUniformLocation(program, "uCameraPosition"), glGetUniformLocation(program, "uFogMode"),
+                glGetUniformLocation(program, "uFogColor"),       glGetUniformLocation(program, "uFog"),
+                glGetUniformLocation(program, "uToLight"),        glGetUniformLocation(program, "uLightColor"),
+                glGetUniformLocation(program, "uAmbient")};
+    }
+
+    // For the bound program; a program without lighting has no such uniforms (location -1),
+    // which GL ignores.
+    void Set(Float3 camera, const Environment& env) const {
+        glUniform3f(cameraPosition, camera.x, camera.y, camera.z);
+        glUniform1i(fogMode, static_cast<int>(env.fog));
+        glUniform3f(fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
+        glUniform3f(fog, env.fogStart, env.fogEnd, env.fogDensity);
+        const Float3 d = env.lightDirection;
+        const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        const float invLength = length > 0.0f ? 1.0f / length : 0.0f;
+        glUniform3f(toLight, -d.x * invLength, -d.y * invLength, -d.z * invLength);
+        glUniform3f(lightColor, env.lightColor.r, env.lightColor.g, env.lightColor.b);
+        glUniform3f(ambient, env.ambient.r, env.ambient.g, env.ambient.b);
+    }
+};
 
 struct GpuMesh {
     GLuint vao = 0;
@@ -336,8 +352,8 @@ struct Renderer::Impl {
     bool useTarget = false;  // false: the scene goes straight to the window
 
     struct {
-        GLint viewProjection, texture, lit, additive, cameraPosition, toLight, lightColor,
-            ambient, fogMode, fogColor, fog;
+        GLint viewProjection, texture, lit, additive;
+        FogAndLightUniforms world;
     } scene{};
     struct {
         GLint forward, right, up, tanHalf, top, bottom;
@@ -361,8 +377,8 @@ struct Renderer::Impl {
     std::size_t billboardCapacity = 0;  // billboards
     bool billboardsUploaded = false;    // this frame's billboards are in the buffer
     struct {
-        GLint viewProjection, right, up, texture, softDot, additive, cameraPosition, fogMode,
-            fogColor, fog;
+        GLint viewProjection, right, up, texture, softDot, additive;
+        FogAndLightUniforms world;
     } billboard{};
     std::vector<Billboard> billboards;
     std::vector<BillboardBatch> billboardBatches;
@@ -387,7 +403,8 @@ struct Renderer::Impl {
     std::size_t worldQuadIndexCapacity = 0;   // quads
     bool worldQuadsUploaded = false;          // this frame's quads are in the buffer
     struct {
-        GLint viewProjection, model, texture, cameraPosition, fogMode, fogColor, fog;
+        GLint viewProjection, model, texture;
+        FogAndLightUniforms world;
     } worldQuad{};
     std::vector<WorldVertex> worldVertices;
     std::vector<WorldQuadBatch> worldBatches;
@@ -396,6 +413,12 @@ struct Renderer::Impl {
     std::vector<Submission> submissions;
     std::vector<DrawItem> drawItems;
     std::vector<float> instanceData;
+
+    // The phases of drawing one camera's scene, in order (see Renderer::Render).
+    void BuildDrawList(const Mat4& view, const Frustum& frustum, RenderStats& stats);
+    void PackInstances();
+    void SetSceneState(const CameraView& camera, const Mat4& viewProjection, const Environment& env);
+    void DrawBatches(bool instancing, RenderStats& stats);
 
     GLuint TextureId(TextureHandle handle) const {
         const GpuTexture* texture = textures.Get(handle);
@@ -544,17 +567,13 @@ Renderer* Renderer::FindBySerial(std::uint64_t serial) {
 Renderer::Renderer(Window& window) : _window(window), _impl(std::make_unique<Impl>()) {
     _serial = g_nextSerial++;
     Impl& r = *_impl;
-    r.sceneProgram = LinkProgram(kSceneVertex, kSceneFragment, "scene");
+    r.sceneProgram = LinkProgram(kSceneVertex, WorldFragment(kSceneFragment).c_str(), "scene");
     r.skyProgram = LinkProgram(kSkyVertex, kSkyFragment, "sky");
     r.overlayProgram = LinkProgram(kOverlayVertex, kOverlayFragment, "overlay");
 
     const GLuint sp = r.sceneProgram;
     r.scene = {glGetUniformLocation(sp, "uViewProjection"), glGetUniformLocation(sp, "uTexture"),
-               glGetUniformLocation(sp, "uLit"),          glGetUniformLocation(sp, "uAdditive"),
-               glGetUniformLocation(sp, "uCameraPosition"), glGetUniformLocation(sp, "uToLight"),
-               glGetUniformLocation(sp, "uLightColor"),   glGetUniformLocation(sp, "uAmbient"),
-               glGetUniformLocation(sp, "uFogMode"),      glGetUniformLocation(sp, "uFogColor"),
-               glGetUniformLocation(sp, "uFog")};
+               glGetUniformLocation(sp, "uLit"), glGetUniformLocation(sp, "uAdditive"), FogAndLightUniforms::Of(sp)};
     const GLuint kp = r.skyProgram;
     r.sky = {glGetUniformLocation(kp, "uForward"), glGetUniformLocation(kp, "uRight"),
              glGetUniformLocation(kp, "uUp"),      glGetUniformLocation(kp, "uTanHalf"),
@@ -565,13 +584,12 @@ Renderer::Renderer(Window& window) : _window(window), _impl(std::make_unique<Imp
     glGenVertexArrays(1, &r.emptyVao);
     glGenBuffers(1, &r.instanceBuffer);
 
-    r.billboardProgram = LinkProgram(kBillboardVertex, kBillboardFragment, "billboard");
+    r.billboardProgram = LinkProgram(kBillboardVertex, WorldFragment(kBillboardFragment).c_str(), "billboard");
     const GLuint bp = r.billboardProgram;
     r.billboard = {glGetUniformLocation(bp, "uViewProjection"), glGetUniformLocation(bp, "uRight"),
                    glGetUniformLocation(bp, "uUp"),             glGetUniformLocation(bp, "uTexture"),
                    glGetUniformLocation(bp, "uSoftDot"),        glGetUniformLocation(bp, "uAdditive"),
-                   glGetUniformLocation(bp, "uCameraPosition"), glGetUniformLocation(bp, "uFogMode"),
-                   glGetUniformLocation(bp, "uFogColor"),       glGetUniformLocation(bp, "uFog")};
+                   FogAndLightUniforms::Of(bp)};
     glGenVertexArrays(1, &r.billboardVao);
     glGenBuffers(1, &r.billboardCorners);
     glGenBuffers(1, &r.billboardBuffer);
@@ -596,12 +614,10 @@ Renderer::Renderer(Window& window) : _window(window), _impl(std::make_unique<Imp
     MakeQuadVertexArray<Vertex2D>(r.overlayVao, r.overlayVertexBuffer, r.overlayIndexBuffer);
     r.ReserveOverlay(1024);
 
-    r.worldQuadProgram = LinkProgram(kWorldQuadVertex, kWorldQuadFragment, "world quads");
+    r.worldQuadProgram = LinkProgram(kWorldQuadVertex, WorldFragment(kWorldQuadFragment).c_str(), "world quads");
     const GLuint wp = r.worldQuadProgram;
     r.worldQuad = {glGetUniformLocation(wp, "uViewProjection"), glGetUniformLocation(wp, "uModel"),
-                   glGetUniformLocation(wp, "uTexture"),        glGetUniformLocation(wp, "uCameraPosition"),
-                   glGetUniformLocation(wp, "uFogMode"),        glGetUniformLocation(wp, "uFogColor"),
-                   glGetUniformLocation(wp, "uFog")};
+                   glGetUniformLocation(wp, "uTexture"), FogAndLightUniforms::Of(wp)};
     MakeQuadVertexArray<WorldVertex>(r.worldQuadVao, r.worldQuadVertexBuffer, r.worldQuadIndexBuffer);
     Impl::WriteQuadIndices(r.worldQuadVao, r.worldQuadIndexBuffer, r.worldQuadIndexCapacity, 256);
     r.overlayCursor = 0;
@@ -865,10 +881,7 @@ void Renderer::DrawWorldQuads(const CameraView& camera, const Mat4& view, const 
     glUseProgram(r.worldQuadProgram);
     glUniformMatrix4fv(r.worldQuad.viewProjection, 1, GL_FALSE, viewProjection.m);
     glUniform1i(r.worldQuad.texture, 0);
-    glUniform3f(r.worldQuad.cameraPosition, camera.position.x, camera.position.y, camera.position.z);
-    glUniform1i(r.worldQuad.fogMode, static_cast<int>(env.fog));
-    glUniform3f(r.worldQuad.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
-    glUniform3f(r.worldQuad.fog, env.fogStart, env.fogEnd, env.fogDensity);
+    r.worldQuad.world.Set(camera.position, env);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -917,11 +930,7 @@ void Renderer::DrawBillboards(const CameraView& camera, const Mat4& viewProjecti
     glUniform3f(r.billboard.right, rotation.at(0, 0), rotation.at(1, 0), rotation.at(2, 0));
     glUniform3f(r.billboard.up, rotation.at(0, 1), rotation.at(1, 1), rotation.at(2, 1));
     glUniform1i(r.billboard.texture, 0);
-    glUniform3f(r.billboard.cameraPosition, camera.position.x, camera.position.y,
-                camera.position.z);
-    glUniform1i(r.billboard.fogMode, static_cast<int>(env.fog));
-    glUniform3f(r.billboard.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
-    glUniform3f(r.billboard.fog, env.fogStart, env.fogEnd, env.fogDensity);
+    r.billboard.world.Set(camera.position, env);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -984,36 +993,15 @@ void Renderer::DrawSky(const CameraView& camera, int viewportWidth, int viewport
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void Renderer::Render(const CameraView& camera) {
-    Impl& r = *_impl;
-    glBindFramebuffer(GL_FRAMEBUFFER, r.useTarget ? r.sceneFramebuffer : 0);
-    const ViewportRect& rect = camera.viewport;
-    const int vx = static_cast<int>(std::lround(rect.x * _sceneWidth));
-    const int vy = static_cast<int>(std::lround(rect.y * _sceneHeight));
-    const int vw = std::max(1, static_cast<int>(std::lround(rect.width * _sceneWidth)));
-    const int vh = std::max(1, static_cast<int>(std::lround(rect.height * _sceneHeight)));
-    glViewport(vx, vy, vw, vh);
-    // The clear stays inside this camera's rectangle.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(vx, vy, vw, vh);
-    if (camera.clear != CameraClear::Nothing) {
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-    }
-    if (camera.clear == CameraClear::Sky) DrawSky(camera, vw, vh);
-
-    const Float3 p = camera.position;
-    const Mat4 view = camera.view();
-    const Mat4 viewProjection = camera.projection(static_cast<float>(vw) / vh) * view;
-    const Frustum frustum(viewProjection);
-
+// Draw list: the submissions in view, by sort key.
+void Renderer::Impl::BuildDrawList(const Mat4& view, const Frustum& frustum, RenderStats& stats) {
     // Sort keys: mode in the top bits, then texture and mesh slots; blended surfaces sort by
     // distance instead, far first, so they cover what is behind them.
-    r.drawItems.clear();
-    for (std::uint32_t i = 0; i < r.submissions.size(); ++i) {
-        Impl::Submission& s = r.submissions[i];
+    drawItems.clear();
+    for (std::uint32_t i = 0; i < submissions.size(); ++i) {
+        Submission& s = submissions[i];
         if (!frustum.Intersects(s.world)) {
-            ++_stats.culled;
+            ++stats.culled;
             continue;
         }
         s.drawn = true;
@@ -1029,16 +1017,19 @@ void Renderer::Render(const CameraView& camera) {
                    (static_cast<std::uint64_t>(s.material.texture.index & 0x1fffffffu) << 32) |
                    s.mesh.index;
         }
-        r.drawItems.push_back({key, i});
+        drawItems.push_back({key, i});
     }
-    std::sort(r.drawItems.begin(), r.drawItems.end(),
-              [](const Impl::DrawItem& a, const Impl::DrawItem& b) { return a.key < b.key; });
+    std::sort(drawItems.begin(), drawItems.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+}
 
-    // Instance data in draw order, uploaded once for the whole camera.
-    r.instanceData.resize(r.drawItems.size() * kInstanceFloats);
-    for (std::size_t i = 0; i < r.drawItems.size(); ++i) {
-        const Impl::Submission& s = r.submissions[r.drawItems[i].submission];
-        float* out = r.instanceData.data() + i * kInstanceFloats;
+// Instance packing: each drawn submission's model matrix, normal matrix and colour in draw
+// order, uploaded once for the whole camera.
+void Renderer::Impl::PackInstances() {
+    instanceData.resize(drawItems.size() * kInstanceFloats);
+    for (std::size_t i = 0; i < drawItems.size(); ++i) {
+        const Submission& s = submissions[drawItems[i].submission];
+        float* out = instanceData.data() + i * kInstanceFloats;
         std::memcpy(out, s.model.m, 16 * sizeof(float));
         // Normals need the inverse transpose, so non-uniform scale keeps them perpendicular.
         const Float3 c0{s.model.m[0], s.model.m[1], s.model.m[2]};
@@ -1056,51 +1047,43 @@ void Renderer::Render(const CameraView& camera) {
         out[27] = color.b;
         out[28] = color.a;
     }
-    if (r.drawItems.empty()) {
-        DrawWorldQuads(camera, view, viewProjection, frustum);
-        DrawBillboards(camera, viewProjection, frustum);
-        glDisable(GL_SCISSOR_TEST);
-        return;
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
-    if (r.instanceData.size() > r.instanceCapacity) {
-        r.instanceCapacity = std::max(r.instanceData.size(), r.instanceCapacity * 2);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    if (instanceData.size() > instanceCapacity) {
+        instanceCapacity = std::max(instanceData.size(), instanceCapacity * 2);
     }
     // Orphan the old storage so the driver need not wait for last frame's draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.instanceCapacity * sizeof(float)),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(float)),
                  nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0,
-                    static_cast<GLsizeiptr>(r.instanceData.size() * sizeof(float)),
-                    r.instanceData.data());
+                    static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)),
+                    instanceData.data());
+}
 
-    const Environment& env = _environment;
-    glUseProgram(r.sceneProgram);
-    glUniformMatrix4fv(r.scene.viewProjection, 1, GL_FALSE, viewProjection.m);
-    glUniform1i(r.scene.texture, 0);
-    glUniform3f(r.scene.cameraPosition, p.x, p.y, p.z);
-    const Float3 d = env.lightDirection;
-    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    const float invLength = length > 0.0f ? 1.0f / length : 0.0f;
-    glUniform3f(r.scene.toLight, -d.x * invLength, -d.y * invLength, -d.z * invLength);
-    glUniform3f(r.scene.lightColor, env.lightColor.r, env.lightColor.g, env.lightColor.b);
-    glUniform3f(r.scene.ambient, env.ambient.r, env.ambient.g, env.ambient.b);
-    glUniform1i(r.scene.fogMode, static_cast<int>(env.fog));
-    glUniform3f(r.scene.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
-    glUniform3f(r.scene.fog, env.fogStart, env.fogEnd, env.fogDensity);
+// Scene state: the scene program with the camera's and the environment's uniforms, depth test
+// and back-face culling.
+void Renderer::Impl::SetSceneState(const CameraView& camera, const Mat4& viewProjection, const Environment& env) {
+    glUseProgram(sceneProgram);
+    glUniformMatrix4fv(scene.viewProjection, 1, GL_FALSE, viewProjection.m);
+    glUniform1i(scene.texture, 0);
+    scene.world.Set(camera.position, env);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
+}
 
+// Batches: one draw per run of the same mesh, texture, mode and winding (one per instance
+// without instancing), switching blend state only where the mode changes.
+void Renderer::Impl::DrawBatches(bool instancing, RenderStats& stats) {
     int boundMode = -1;
     bool frontFacesFlipped = false;
     GLuint boundTexture = 0;
     std::size_t i = 0;
-    while (i < r.drawItems.size()) {
-        const Impl::Submission& first = r.submissions[r.drawItems[i].submission];
+    while (i < drawItems.size()) {
+        const Submission& first = submissions[drawItems[i].submission];
         std::size_t end = i + 1;
-        while (end < r.drawItems.size()) {
-            const Impl::Submission& next = r.submissions[r.drawItems[end].submission];
+        while (end < drawItems.size()) {
+            const Submission& next = submissions[drawItems[end].submission];
             if (next.mesh != first.mesh || next.material.texture != first.material.texture ||
                 next.material.mode != first.material.mode || next.mirrored != first.mirrored) {
                 break;
@@ -1127,36 +1110,65 @@ void Renderer::Render(const CameraView& camera) {
             } else {
                 glDisable(GL_BLEND);
             }
-            glUniform1i(r.scene.lit, mode == MaterialMode::Lit || mode == MaterialMode::Transparent);
-            glUniform1i(r.scene.additive, mode == MaterialMode::Additive);
+            glUniform1i(scene.lit, mode == MaterialMode::Lit || mode == MaterialMode::Transparent);
+            glUniform1i(scene.additive, mode == MaterialMode::Additive);
         }
-        const GLuint texture = r.TextureId(first.material.texture);
+        const GLuint texture = TextureId(first.material.texture);
         if (texture != boundTexture) {
             glBindTexture(GL_TEXTURE_2D, texture);
             boundTexture = texture;
         }
-        const GpuMesh* mesh = r.meshes.Get(first.mesh);
+        const GpuMesh* mesh = meshes.Get(first.mesh);
         glBindVertexArray(mesh->vao);
-        if (_instancing) {
-            r.BindInstances(i);
+        if (instancing) {
+            BindInstances(i);
             glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(end - i));
-            ++_stats.drawCalls;
+            ++stats.drawCalls;
         } else {
-            Impl::UnbindInstances();
+            UnbindInstances();
             for (std::size_t k = i; k < end; ++k) {
-                Impl::SetInstanceConstants(r.instanceData.data() + k * kInstanceFloats);
+                SetInstanceConstants(instanceData.data() + k * kInstanceFloats);
                 glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-                ++_stats.drawCalls;
+                ++stats.drawCalls;
             }
         }
-        _stats.instances += static_cast<int>(end - i);
+        stats.instances += static_cast<int>(end - i);
         i = end;
     }
     glBindVertexArray(0);
     glFrontFace(GL_CW);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+void Renderer::Render(const CameraView& camera) {
+    Impl& r = *_impl;
+    glBindFramebuffer(GL_FRAMEBUFFER, r.useTarget ? r.sceneFramebuffer : 0);
+    const ViewportRect& rect = camera.viewport;
+    const int vx = static_cast<int>(std::lround(rect.x * _sceneWidth));
+    const int vy = static_cast<int>(std::lround(rect.y * _sceneHeight));
+    const int vw = std::max(1, static_cast<int>(std::lround(rect.width * _sceneWidth)));
+    const int vh = std::max(1, static_cast<int>(std::lround(rect.height * _sceneHeight)));
+    glViewport(vx, vy, vw, vh);
+    // The clear stays inside this camera's rectangle.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    if (camera.clear != CameraClear::Nothing) {
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    if (camera.clear == CameraClear::Sky) DrawSky(camera, vw, vh);
+
+    const Mat4 view = camera.view();
+    const Mat4 viewProjection = camera.projection(static_cast<float>(vw) / vh) * view;
+    const Frustum frustum(viewProjection);
+    r.BuildDrawList(view, frustum, _stats);
+    if (!r.drawItems.empty()) {
+        r.PackInstances();
+        r.SetSceneState(camera, viewProjection, _environment);
+        r.DrawBatches(_instancing, _stats);
+    }
     DrawWorldQuads(camera, view, viewProjection, frustum);
     DrawBillboards(camera, viewProjection, frustum);
     glDisable(GL_SCISSOR_TEST);

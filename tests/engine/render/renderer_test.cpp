@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,50 @@ TEST_F(RendererTest, FogHidesDistantObjects) {
     renderer->environment().fogEnd = 20;
     const Rgb near = At(Frame({{inFront, red}}), 0.5f, 0.5f);
     EXPECT_TRUE(Looks(IsRed(near), near, "red box before the fog starts"));
+}
+
+// Particles and world quads (3D text) take the same fog as the surfaces: one shared source.
+TEST_F(RendererTest, ParticlesAndWorldQuadsShowThroughTheSameFog) {
+    enum class Kind { Particle, WorldQuad };
+    struct Case {
+        const char* what;
+        Kind kind;
+        bool fog;
+    };
+    const Case cases[] = {
+        {"particle in clear air", Kind::Particle, false},
+        {"particle deep in fog", Kind::Particle, true},
+        {"world quad in clear air", Kind::WorldQuad, false},
+        {"world quad deep in fog", Kind::WorldQuad, true},
+    };
+    const engine::Color redColor{1, 0, 0, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        renderer->environment() = {};
+        renderer->environment().fog = c.fog ? engine::FogMode::Exponential : engine::FogMode::None;
+        renderer->environment().fogDensity = 0.5f;
+        renderer->environment().fogColor = {1, 1, 1, 1};
+        renderer->BeginFrame();
+        const float z = 20;
+        if (c.kind == Kind::Particle) {
+            const engine::Billboard dot{{0, 1, z}, 8.0f, redColor};
+            renderer->SubmitBillboards(std::span(&dot, 1), {}, MaterialMode::Transparent);
+        } else {
+            const engine::WorldVertex quad[4] = {{{-3, -2, z}, {0, 0}, redColor},
+                                                 {{3, -2, z}, {1, 0}, redColor},
+                                                 {{3, 4, z}, {1, 1}, redColor},
+                                                 {{-3, 4, z}, {0, 1}, redColor}};
+            renderer->SubmitWorldQuads(std::span(quad, 4), {});
+        }
+        renderer->Render(camera);
+        renderer->BeginOverlay();
+        const Image image = ReadFrame();
+        const Rgb centre = At(image, 0.5f, 0.5f);
+        if (c.fog)
+            EXPECT_TRUE(Looks(centre.r > 240 && centre.g > 240 && centre.b > 240, centre, "fog white"));
+        else
+            EXPECT_TRUE(Looks(IsRed(centre), centre, "red"));
+    }
 }
 
 TEST_F(RendererTest, TexturesTintTheMaterial) {

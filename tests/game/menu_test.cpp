@@ -157,8 +157,8 @@ TEST_F(MenuTest, EveryTextOfTheShellFitsItsBoxInEveryLanguage) {
     };
     const Screen screens[] = {
         {0, {"SettingsPanel", "LoadingScreen"}, {"Menu", "SettingsPanel", "LoadingScreen"}},
-        {1, {"PauseMenu/Panel", "Adverts/HouseAd", "Adverts/HouseAd/Window/Close", "Adverts/Countdown"},
-         {"PauseMenu", "Adverts", "SettingsPanel"}},
+        {1, {"PauseMenu/Panel", "Adverts/HouseAd", "Adverts/HouseAd/Window/Close", "Adverts/Countdown", "HUD/WinPanel", "HUD/LosePanel"},
+         {"PauseMenu", "Adverts", "SettingsPanel", "HUD"}},
     };
     for (const Screen& screen : screens) {
         engine::SceneManager::LoadSceneNow(screen.scene);

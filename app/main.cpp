@@ -1,4 +1,5 @@
 #include "app/autopilot.h"
+#include "app/desktop_look.h"
 #include "app/version.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -190,6 +191,7 @@ int RunWindowed(const Options& o) {
             } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
                 window.ToggleFullscreen();
             }
+            app::HandleDesktopLook(event);
             // Resizes reach the window and the interface's screen; input goes to the interface.
             engine::Runtime::HandleSdlEvent(event);
         }

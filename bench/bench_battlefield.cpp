@@ -36,6 +36,14 @@ constexpr float kDt = 1.0f / 60.0f;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// The battlefield's build index (the menu comes first).
+int BattlefieldIndex(engine::SceneManager& scenes) {
+    const auto& list = scenes.buildList();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == "Scenes/Battlefield") return static_cast<int>(i);
+    return 0;
+}
+
 // A fresh preference folder with the first-run tutorial marked done, so the map is won by its
 // enemies alone.
 void OpenFreshPreferences() {
@@ -61,9 +69,10 @@ int Headless() {
     engine::Engine e;
     engine::RuntimeOptions runtime;
     runtime.headless = true;
-    engine::Runtime::Install(e, runtime);
+    engine::SceneManager& scenes = *engine::Runtime::Install(e, runtime).scenes;
+    const int map = BattlefieldIndex(scenes);
     const auto loadStart = Clock::now();
-    engine::SceneManager::LoadSceneNow(0);
+    engine::SceneManager::LoadSceneNow(map);
     e.Step(kDt);  // the first frame: creation and starts of everything in the map
     const double loadMs = Ms(Clock::now() - loadStart);
     Ending ending;
@@ -114,13 +123,14 @@ int Windowed() {
     engine::Renderer renderer(window);
     engine::Engine e;
     engine::RuntimeOptions runtime;
+    runtime.headless = false;
     runtime.window = &window;
     runtime.renderer = &renderer;
-    engine::RenderSystem& render = *engine::Runtime::Install(e, runtime).render;
+    const engine::RuntimeModules modules = engine::Runtime::Install(e, runtime);
     engine::FontFamily fonts = engine::FontFamily::LoadGameFonts();
     engine::UiRenderer ui(renderer, fonts);
-    ui.Install(render, window);
-    engine::SceneManager::LoadSceneNow(0);
+    ui.Install(*modules.render, window);
+    engine::SceneManager::LoadSceneNow(BattlefieldIndex(*modules.scenes));
     Ending ending;
     ending.Attach();
 

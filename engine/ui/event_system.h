@@ -80,6 +80,8 @@ public:
     // tap never arrives twice.
     static void ConfigurePlatformHints();
 
+    // A mouse position in a window (y down) as a screen position in pixels (y up).
+    [[nodiscard]] Vec2 MousePosition(std::uint32_t windowId, int x, int y) const;
     // The topmost shown raycast-target graphic under the point, or nullptr.
     [[nodiscard]] Graphic* Raycast(Vec2 screenPosition) const;
     // The keyboard's stick direction: held direction keys, length at most 1.
@@ -125,7 +127,6 @@ private:
     PointerState* Find(int64_t pointerId);
     PointerState& Add(int64_t pointerId);
     void Remove(int64_t pointerId);
-    [[nodiscard]] Vec2 MousePosition(std::uint32_t windowId, int x, int y) const;
     // Screen pixels per window unit, per axis (above 1 on high-density displays).
     [[nodiscard]] Vec2 MouseScale(std::uint32_t windowId) const;
 

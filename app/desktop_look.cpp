@@ -1,0 +1,29 @@
+#include "app/desktop_look.h"
+
+#include "engine/core/game_object.h"
+#include "engine/ui/cursor.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "game/Scripts/UI/cursor.h"
+#include "game/Scripts/UI/pointer_drag_hook.h"
+
+#include <SDL.h>
+
+namespace app {
+
+void HandleDesktopLook(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE && engine::Cursor::locked()) {
+        Cursor::Lock(false);
+        return;
+    }
+    if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID)
+        return;
+    if (engine::Cursor::locked()) return;
+    engine::EventSystem* events = engine::EventSystem::Current();
+    if (!events) return;
+    const engine::Graphic* hit = events->Raycast(events->MousePosition(event.button.windowID, event.button.x, event.button.y));
+    const engine::GameObject* object = hit ? hit->gameObject() : nullptr;
+    if (object && object->GetComponent<PointerDragHook>()) Cursor::Lock(true);
+}
+
+}  // namespace app

@@ -41,5 +41,7 @@ function(crosswire_test name dir)
   # gtest_discover_tests as ENVIRONMENT is split apart on the way).
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "${CMAKE_COMMAND};-E;env;CROSSWIRE_CONTENT=${PROJECT_SOURCE_DIR}/content;CROSSWIRE_BUILD_CONTENT=${PROJECT_BINARY_DIR}/content;ALSOFT_DRIVERS=null;${T_ENV}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  # Disabled tests of a suite named "...Probe" are run only by other tests, in a child process
+  # whose outcome they check; ctest does not list them.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*Probe.DISABLED_*")
 endfunction()

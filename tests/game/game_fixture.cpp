@@ -12,7 +12,7 @@
 #include <atomic>
 #include <unistd.h>
 
-namespace game_testing {
+namespace testing_support {
 namespace {
 
 // Settings keeps the asset it loaded; destroying it makes the next read load from the new root.
@@ -68,15 +68,4 @@ void GameFixture::Restart() {
     engine::PreferenceStore::Main().Open(dataDir);
 }
 
-ScopedEnv::ScopedEnv(const char* name, const char* value) : _name(name) {
-    if (const char* old = std::getenv(name)) _old = old;
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
-}
-
-ScopedEnv::~ScopedEnv() {
-    if (_old) ::setenv(_name.c_str(), _old->c_str(), 1);
-    else ::unsetenv(_name.c_str());
-}
-
-}  // namespace game_testing
+}  // namespace testing_support

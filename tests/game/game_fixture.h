@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/engine_fixture.h"
+#include "tests/support/scoped_env.h"
 
 #include "engine/core/game_object.h"
 
@@ -9,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace game_testing {
+namespace testing_support {
 
 // The fixture files next to the game's tests.
 std::filesystem::path FixtureRoot();
@@ -17,7 +18,7 @@ std::filesystem::path FixtureRoot();
 // One engine per test over a fresh data folder and the fixture content, with every static
 // service the game keeps (preference store, cached assets, render scale, analytics) put back
 // at the end.
-class GameFixture : public testing_support::EngineFixture {
+class GameFixture : public EngineFixture {
 protected:
     GameFixture();
     ~GameFixture() override;
@@ -34,17 +35,7 @@ protected:
     std::filesystem::path dataDir;
 };
 
-// Sets an environment variable for one scope and restores it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
+}  // namespace testing_support
 
-private:
-    std::string _name;
-    std::optional<std::string> _old;
-};
-
-}  // namespace game_testing
+// The name the game's suites know the shared test support by.
+namespace game_testing = testing_support;

@@ -51,9 +51,15 @@ size_t LogCapture::Count(engine::LogLevel level) const {
     return n;
 }
 
+void Acknowledge(const std::string& text);
+
 bool LogCapture::Contains(engine::LogLevel level, const std::string& text) const {
-    for (const Entry& e : _entries)
-        if (e.level == level && e.message.find(text) != std::string::npos) return true;
+    for (const Entry& e : _entries) {
+        if (e.level == level && e.message.find(text) != std::string::npos) {
+            if (level == engine::LogLevel::Error) Acknowledge(text);
+            return true;
+        }
+    }
     return false;
 }
 
@@ -69,12 +75,13 @@ namespace {
 struct Declaration {
     engine::LogLevel level;
     std::string text;
+    // Found by the test itself, so known to have come.
+    bool found = false;
 };
 
 struct TestState {
     std::unique_ptr<LogCapture> capture;
     std::vector<Declaration> declared;
-    bool strict = true;
 };
 
 TestState& State() {
@@ -92,6 +99,11 @@ void Declare(engine::LogLevel level, std::string text) {
 }
 
 }  // namespace
+
+void Acknowledge(const std::string& text) {
+    TestState& s = State();
+    if (s.capture) s.declared.push_back({engine::LogLevel::Error, text, true});
+}
 
 void ExpectError(std::string partOfMessage) { Declare(engine::LogLevel::Error, std::move(partOfMessage)); }
 
@@ -113,13 +125,13 @@ void DeclaredLog::Finish() {
     s.declared.clear();
 
     for (const Declaration& d : declared) {
+        if (d.found) continue;
         const bool met = std::any_of(entries.begin(), entries.end(), [&](const LogCapture::Entry& e) {
             return e.level == d.level && e.message.find(d.text) != std::string::npos;
         });
         if (!met) ADD_FAILURE() << "the test declared " << LevelName(d.level) << " containing \"" << d.text
                                 << "\" but none was logged";
     }
-    if (!s.strict) return;
     for (const LogCapture::Entry& e : entries) {
         if (e.level != engine::LogLevel::Error) continue;
         const bool expected = std::any_of(declared.begin(), declared.end(), [&](const Declaration& d) {
@@ -130,7 +142,5 @@ void DeclaredLog::Finish() {
                           << "\" (a test that provokes an error declares it with ExpectError)";
     }
 }
-
-void DeclaredLog::SetStrict(bool strict) { State().strict = strict; }
 
 }  // namespace testing_support

@@ -24,7 +24,8 @@ public:
 
     [[nodiscard]] const std::vector<Entry>& entries() const { return _entries; }
     [[nodiscard]] size_t Count(engine::LogLevel level) const;
-    // True when some entry of the level contains the text.
+    // True when some entry of the level contains the text. An error found this way counts as
+    // declared: the test has looked for it.
     [[nodiscard]] bool Contains(engine::LogLevel level, const std::string& text) const;
     // The messages of every error, in order.
     [[nodiscard]] std::vector<std::string> Errors() const;
@@ -38,7 +39,8 @@ private:
 // A test declares the errors it provokes: every error logged during a test must contain the text
 // of some declaration, or the test fails; and every declaration must be met by at least one
 // message, or the test fails. Errors include exceptions the engine's guard caught in component
-// code. Warnings need no declaration; a declared one must appear.
+// code. Warnings need no declaration; a declared one must appear. Finding an error with
+// LogCapture::Contains declares it too (without the check that it came, which the finding did).
 void ExpectError(std::string partOfMessage);
 void ExpectWarning(std::string partOfMessage);
 
@@ -49,8 +51,6 @@ public:
     static void Begin();
     // Reports every broken declaration and every undeclared error as a failure of the running test.
     static void Finish();
-    // While false (only for programs that opt out), undeclared errors don't fail the test.
-    static void SetStrict(bool strict);
 };
 
 }  // namespace testing_support

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -24,7 +22,5 @@ int main(int argc, char** argv) {
     engine::SetAssertHandler(engine::FatalAssertHandler);
     // Appended last so it runs before the result printer at the end of each test.
     ::testing::UnitTest::GetInstance()->listeners().Append(new DeclaredLogListener);
-    // Until every suite declares the errors it provokes, undeclared ones fail only on request.
-    testing_support::DeclaredLog::SetStrict(std::getenv("CROSSWIRE_STRICT_LOG") != nullptr);
     return RUN_ALL_TESTS();
 }

@@ -155,6 +155,7 @@ TEST_F(AnimatorTest, BoolEntersItsStateAndTheStatesLastEventCanSetItBack) {
 }
 
 TEST_F(AnimatorTest, PlayOfAnUnknownStateLogsAnErrorAndChangesNothing) {
+    ExpectError("has no state 'Fly'");
     Animator* a = MakeAnimated(kLauncher, "ptyr");
     Step(3, kEighth);
     a->Play("Fly");
@@ -240,6 +241,7 @@ TEST_F(AnimatorTest, KeyframesSetChildPosesLinearlyAndFlagsInSteps) {
 }
 
 TEST_F(AnimatorTest, TracksReachPropertiesOtherModulesRegister) {
+    ExpectError("keys 'Missing.prop' which is not an animated property");
     std::vector<float> seen;
     AnimatedProperties::Register("Test.tint", {4, false, [&](GameObject&, std::span<const float> v) {
                                                    seen.assign(v.begin(), v.end());
@@ -312,6 +314,8 @@ TEST_F(AnimatorTest, ScaledTimeDrivesAnimationAndAStoppedClockHoldsIt) {
 }
 
 TEST_F(AnimatorTest, AThrowingEventIsLoggedAndTheFrameGoesOn) {
+    ExpectError("Animator.Hit on 'launcher' threw: no rocket");
+    ExpectError("Animator.Hit on 'other' threw: no rocket");
     Animator* a = MakeAnimated(kOneShot, "launcher");
     Animator* b = MakeAnimated(kOneShot, "other");
     handlers["Hit"] = [] { throw std::runtime_error("no rocket"); };
@@ -378,6 +382,7 @@ TEST(AnimatorControllerData, BrokenFilesNameThePlace) {
 }
 
 TEST(AnimatorControllerData, LoadsByContentPathInsideTheContentOnly) {
+    testing_support::ExpectError("no animation controller 'animations/none'");
     testing_support::LogCapture log;
     const auto dir = std::filesystem::temp_directory_path() / ("crosswire_anim_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "animations");

@@ -161,6 +161,7 @@ TEST_F(AudioSourceTest, PlayOnAwakePlaysAtEachActivationAndCopiesStartSilent) {
 }
 
 TEST_F(AudioSourceTest, GroupAndMasterVolumesAreSetByName) {
+    ExpectError("no output group 'Sfx'");
     AudioSystem::SetGroupVolume("Music", 0.25f);
     AudioSystem::SetVolume(0.5f);
     EXPECT_FLOAT_EQ(AudioSystem::groupVolume(AudioGroup::Music), 0.25f);

@@ -36,6 +36,8 @@ protected:
     }
 };
 
+using DeclaredErrorTest = DeclaredErrorProbe;
+
 TEST_F(DeclaredErrorProbe, DISABLED_ThrowingHookDeclared) {
     ExpectError("frame step failed on purpose");
     ThrowOnce();
@@ -59,6 +61,17 @@ TEST_F(DeclaredErrorProbe, DISABLED_ErrorSeenByTheTestsOwnCapture) {
     testing_support::LogCapture own;
     ThrowOnce();
     EXPECT_EQ(own.Errors().size(), 1u);
+}
+
+TEST_F(DeclaredErrorProbe, DISABLED_ErrorFoundInTheFixturesLog) {
+    ThrowOnce();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "failed on purpose"));
+}
+
+TEST_F(DeclaredErrorProbe, DISABLED_OnlyTheFoundErrorIsDeclared) {
+    ThrowOnce();
+    engine::Log::Error("a second fault");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "failed on purpose"));
 }
 
 TEST_F(DeclaredErrorProbe, DISABLED_ThrowWhileTheEngineShutsDown) {
@@ -89,8 +102,6 @@ Outcome RunProbe(const std::string& name) {
     std::string filter = "--gtest_filter=" + name;
     std::string disabled = "--gtest_also_run_disabled_tests";
     std::array<char*, 4> argv{self.data(), filter.data(), disabled.data(), nullptr};
-    // The child checks undeclared errors whatever the parent's setting is.
-    ::setenv("CROSSWIRE_STRICT_LOG", "1", 1);
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -142,6 +153,8 @@ const ProbeCase kProbes[] = {
     {"DeclaredErrorProbe.DISABLED_DeclaredWarningNeverLogged", false,
      "declared a warning containing \"never said\""},
     {"DeclaredErrorProbe.DISABLED_ErrorSeenByTheTestsOwnCapture", false, "frame step failed on purpose"},
+    {"DeclaredErrorProbe.DISABLED_ErrorFoundInTheFixturesLog", true, ""},
+    {"DeclaredErrorProbe.DISABLED_OnlyTheFoundErrorIsDeclared", false, "undeclared error logged: \"a second fault\""},
     {"DeclaredErrorProbe.DISABLED_ThrowWhileTheEngineShutsDown", false, "teardown failed on purpose"},
     {"DeclaredErrorPlainProbe.DISABLED_DeclaredWithoutFixture", true, ""},
 };
@@ -154,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Probes, DeclaredErrors, ::testing::ValuesIn(kProbes),
                          });
 
 // The same declared throw, run here in the suite itself.
-TEST_F(DeclaredErrorProbe, DeclaredThrowPassesInTheSuite) {
+TEST_F(DeclaredErrorTest, DeclaredThrowPassesInTheSuite) {
     ExpectError("frame step failed on purpose");
     ThrowOnce();
     EXPECT_EQ(journal.back(), "A.Late") << "the frame went on after the throw";

@@ -144,7 +144,8 @@ const Case kCases[] = {
          e.Step(1.0f / 60);
          EXPECT_FALSE(ref);
      },
-     {"--", "P.Physics", "C.Physics"} /* replaced below */},
+     // A marked object gets no more physics steps, but its frame and late steps still run.
+     {"--", "P.Frame", "C.Frame", "P.Late", "C.Late", "C.Deactivate", "P.Deactivate", "C.Destroy", "P.Destroy"}},
     {"DestroyImmediateRunsNow",
      [](World& w, engine::Engine& e) {
          GameObject* p = e.CreateObject("P");
@@ -198,17 +199,7 @@ const Case kCases[] = {
      {"A.Frame", "A.Late", "A.Deactivate", "A.Destroy"}},
 };
 
-std::vector<Case> Cases() {
-    std::vector<Case> out(std::begin(kCases), std::end(kCases));
-    for (Case& c : out)
-        if (std::string(c.name) == "DestroyTakesEffectAtEndOfFrameChildrenFirst")
-            // A marked object gets no more physics steps, but its frame and late steps still run.
-            c.expected = {"--", "P.Frame", "C.Frame", "P.Late", "C.Late", "C.Deactivate", "P.Deactivate",
-                          "C.Destroy", "P.Destroy"};
-    return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(Lifecycle, LifecycleTable, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Lifecycle, LifecycleTable, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 class LifecycleTest : public EngineFixture {};

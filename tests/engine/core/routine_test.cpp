@@ -148,6 +148,7 @@ TEST_F(RoutineTest, RoutineOnInactiveObjectRunsToFirstWaitAndContinuesAfterActiv
 }
 
 TEST_F(RoutineTest, ExceptionInRoutineIsLoggedAndFrameGoesOn) {
+    ExpectError("routine failed on purpose");
     host->StartRoutine(host->Throws());
     host->StartRoutine(host->Mark("a", "b", -1));
     Step();

@@ -116,6 +116,7 @@ TEST_F(SceneGraphTest, TransformsComposeThroughParents) {
 }
 
 TEST_F(SceneGraphTest, SetParentRefusesCycles) {
+    ExpectError("cannot parent 'P' under its own descendant 'C'");
     GameObject* p = Make("P");
     GameObject* c = Make("C", p);
     p->transform()->SetParent(c->transform());

@@ -56,6 +56,10 @@ TEST_F(WiringTest, SignalCallsCodeAndWiredListenersInOrderWithRaisedAndFixedArgu
 }
 
 TEST_F(WiringTest, CallEntryPointWithAndWithoutTextArgument) {
+    ExpectError("has an entry point 'Explode'");
+    ExpectError("cannot take the argument \"lots\"");
+    ExpectError("has an entry point 'SetFloat'");
+    ExpectError("no static entry point 'Stats.Reset'");
     GameObject* o = Make("Animated");
     auto* a = o->AddComponent<Receiver>();
     a->label = "a";

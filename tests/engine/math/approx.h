@@ -23,28 +23,28 @@ inline std::ostream& operator<<(std::ostream& os, Quat q) {
 
 }  // namespace engine
 
-namespace engine::test {
+namespace testing_support {
 
 inline constexpr float kTol = 1e-4f;
 
-inline ::testing::AssertionResult ApproxEqual(Vec2 a, Vec2 b, float tol = kTol) {
+inline ::testing::AssertionResult ApproxEqual(engine::Vec2 a, engine::Vec2 b, float tol = kTol) {
     if (std::abs(a.x - b.x) <= tol && std::abs(a.y - b.y) <= tol) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << a << " != " << b << " (tolerance " << tol << ")";
 }
 
-inline ::testing::AssertionResult ApproxEqual(Vec3 a, Vec3 b, float tol = kTol) {
+inline ::testing::AssertionResult ApproxEqual(engine::Vec3 a, engine::Vec3 b, float tol = kTol) {
     if (std::abs(a.x - b.x) <= tol && std::abs(a.y - b.y) <= tol && std::abs(a.z - b.z) <= tol) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << a << " != " << b << " (tolerance " << tol << ")";
 }
 
-// Same rotation: both map each axis to the same place. Stricter than Quat::operator==, and
+// Same rotation: both map each axis to the same place. Stricter than engine::Quat::operator==, and
 // independent of it, so the operator itself can be tested.
-inline ::testing::AssertionResult SameRotation(Quat a, Quat b, float tol = kTol) {
-    for (Vec3 axis : {Vec3::right(), Vec3::up(), Vec3::forward()}) {
-        const Vec3 ra = a * axis;
-        const Vec3 rb = b * axis;
+inline ::testing::AssertionResult SameRotation(engine::Quat a, engine::Quat b, float tol = kTol) {
+    for (engine::Vec3 axis : {engine::Vec3::right(), engine::Vec3::up(), engine::Vec3::forward()}) {
+        const engine::Vec3 ra = a * axis;
+        const engine::Vec3 rb = b * axis;
         if (!ApproxEqual(ra, rb, tol)) {
             return ::testing::AssertionFailure() << a << " and " << b << " differ: axis " << axis << " goes to "
                                                  << ra << " vs " << rb;
@@ -61,4 +61,4 @@ inline ::testing::AssertionResult SameAngle(float a, float b, float tol = 1e-2f)
     return ::testing::AssertionFailure() << a << " and " << b << " differ by " << d << " degrees";
 }
 
-}  // namespace engine::test
+}  // namespace testing_support

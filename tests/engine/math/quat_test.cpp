@@ -11,9 +11,9 @@
 namespace engine {
 namespace {
 
-using test::ApproxEqual;
-using test::SameAngle;
-using test::SameRotation;
+using testing_support::ApproxEqual;
+using testing_support::SameAngle;
+using testing_support::SameRotation;
 
 const float kSin30 = 0.5f;
 const float kCos30 = std::sqrt(3.0f) / 2.0f;

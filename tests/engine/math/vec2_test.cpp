@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-using test::ApproxEqual;
+using testing_support::ApproxEqual;
 
 TEST(Vec2, ArithmeticAndIndexing) {
     constexpr Vec2 a{1, 2};

@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-using test::ApproxEqual;
+using testing_support::ApproxEqual;
 
 TEST(Vec3, ArithmeticAndIndexing) {
     constexpr Vec3 a{1, 2, 3};

@@ -143,6 +143,7 @@ TEST_F(PhysicsEventsTest, LayerMatrixKeepsLayersApart) {
 }
 
 TEST_F(PhysicsEventsTest, ThrowingListenerIsLoggedAndOthersStillHear) {
+    ExpectError("OnContactEnter on 'Box' threw: boom");
     struct Thrower : Component {
         void OnContactEnter(const Collision&) override { throw std::runtime_error("boom"); }
     };

@@ -155,6 +155,7 @@ TEST_F(MeshColliderTest, ChangedMeshesRebuildTheHull) {
 }
 
 TEST_F(MeshColliderTest, WithNothingToBuildFromItTellsOnceAndCollidesWithNothing) {
+    ExpectError("MeshCollider on 'Hollow Slab': no mesh");
     MeshCollider* empty = Slab("Hollow Slab", nullptr);
     RigidBody* ball = Ball({0.2f, 2, 0.1f}, 0.25f);
     Seconds(1.0f);
@@ -175,6 +176,7 @@ TEST_F(MeshColliderTest, WithNothingToBuildFromItTellsOnceAndCollidesWithNothing
 }
 
 TEST_F(MeshColliderTest, OnABodyAHullLessColliderWaitsForItsMesh) {
+    ExpectError("MeshCollider on 'Tube': no mesh");
     GameObject* o = Make("Tube");
     o->transform()->set_position({0, 3, 0});
     auto* body = o->AddComponent<RigidBody>();

@@ -1,7 +1,9 @@
 #include "engine/platform/application.h"
 
 #include "engine/core/error.h"
-#include "tests/engine/platform/platform_test_support.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -80,9 +82,9 @@ TEST(SystemLanguageTest, DeviceLanguageTakesTheFirstSetLocaleVariable) {
         {std::nullopt, std::nullopt, std::nullopt, SystemLanguage::Unknown},
     };
     for (const Case& c : cases) {
-        test::ScopedEnv all("LC_ALL", c.all);
-        test::ScopedEnv messages("LC_MESSAGES", c.messages);
-        test::ScopedEnv lang("LANG", c.lang);
+        testing_support::ScopedEnv all("LC_ALL", c.all);
+        testing_support::ScopedEnv messages("LC_MESSAGES", c.messages);
+        testing_support::ScopedEnv lang("LANG", c.lang);
         EXPECT_EQ(ToString(Application::DeviceLanguage()), ToString(c.expected))
             << c.all.value_or("-") << " " << c.messages.value_or("-") << " " << c.lang.value_or("-");
     }
@@ -181,7 +183,7 @@ protected:
         fs::create_directories(bin_);
         record_ = temp_.path() / "argv";
         // One line with the count, then each argument ended by NUL; renamed into place whole.
-        test::WriteFile(bin_ / "xdg-open",
+        testing_support::WriteFile(bin_ / "xdg-open",
                         "#!/bin/sh\n"
                         "out=\"" + record_.string() + "\"\n"
                         "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } "
@@ -199,7 +201,7 @@ protected:
         for (int i = 0; i < 1000 && !fs::exists(record_); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        const std::string text = test::ReadFile(record_);
+        const std::string text = testing_support::ReadFile(record_);
         std::vector<std::string> args;
         const std::size_t lineEnd = text.find('\n');
         if (lineEnd == std::string::npos) return args;
@@ -211,7 +213,7 @@ protected:
         return args;
     }
 
-    test::TempDir temp_;
+    testing_support::TempDir temp_;
     fs::path bin_, record_;
 };
 
@@ -223,8 +225,8 @@ TEST_F(DesktopOpenerTest, LinkArrivesAsOneArgumentAndNoShellReadsIt) {
                              "`&s='quoted'&t=\"dq\";&&|";
     const std::string expected = "https://example.com/a;touch%20x?q=$(touch+" + marker + ")&r=%60touch+" +
                                  marker + "%60&s='quoted'&t=%22dq%22;&&%7C";
-    test::ScopedEnv path("PATH", SearchPath());
-    test::LogCapture log;
+    testing_support::ScopedEnv path("PATH", SearchPath());
+    testing_support::LogCapture log;
     Application::OpenURL(link);
     EXPECT_EQ(RecordedArguments(), (std::vector<std::string>{"1", expected}));
     EXPECT_FALSE(fs::exists(marker));
@@ -232,8 +234,9 @@ TEST_F(DesktopOpenerTest, LinkArrivesAsOneArgumentAndNoShellReadsIt) {
 }
 
 TEST_F(DesktopOpenerTest, MissingOpenerIsLoggedNotThrown) {
-    test::ScopedEnv path("PATH", (temp_.path() / "empty").string());
-    test::LogCapture log;
+    testing_support::ExpectError("starting xdg-open failed");
+    testing_support::ScopedEnv path("PATH", (temp_.path() / "empty").string());
+    testing_support::LogCapture log;
     EXPECT_NO_THROW(Application::OpenURL("https://example.com/"));
     const auto errors = log.Errors();
     ASSERT_EQ(errors.size(), 1u);
@@ -246,7 +249,7 @@ TEST_F(OpenUrlTest, HeadlessRunsOnlyLogTheLinkUnlessAnOpenerIsSet) {
     EXPECT_EQ(opened_, (std::vector<std::string>{"https://example.com/set"}));
 
     Application::SetUrlOpener({});
-    test::LogCapture log;
+    testing_support::LogCapture log;
     Application::OpenURL("https://example.com/headless");
     ASSERT_EQ(log.entries().size(), 1u);
     EXPECT_EQ(log.entries()[0].level, LogLevel::Info);

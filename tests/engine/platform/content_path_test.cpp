@@ -1,7 +1,9 @@
 #include "engine/platform/content_path.h"
 
 #include "engine/core/error.h"
-#include "tests/engine/platform/platform_test_support.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +56,7 @@ protected:
         std::ofstream(file) << "x";
     }
 
-    test::TempDir temp_;
+    testing_support::TempDir temp_;
     fs::path source_, build_;
 };
 
@@ -77,16 +79,16 @@ TEST_F(ContentRootsTest, FindsTheFirstExistingFileOverRootsAndExtensions) {
 }
 
 TEST_F(ContentRootsTest, DefaultRootsComeFromTheEnvironment) {
-    test::ScopedEnv source("CROSSWIRE_CONTENT", source_.string());
+    testing_support::ScopedEnv source("CROSSWIRE_CONTENT", source_.string());
     {
-        test::ScopedEnv build("CROSSWIRE_BUILD_CONTENT", build_.string());
+        testing_support::ScopedEnv build("CROSSWIRE_BUILD_CONTENT", build_.string());
         const auto roots = ContentPath::DefaultRoots();
         ASSERT_GE(roots.size(), 2u);
         EXPECT_EQ(roots[0], source_);
         EXPECT_EQ(roots[1], build_);
     }
     const fs::path missing = temp_.path() / "missing";
-    test::ScopedEnv build("CROSSWIRE_BUILD_CONTENT", missing.string());
+    testing_support::ScopedEnv build("CROSSWIRE_BUILD_CONTENT", missing.string());
     const auto roots = ContentPath::DefaultRoots();
     ASSERT_GE(roots.size(), 1u);
     EXPECT_EQ(roots[0], source_);

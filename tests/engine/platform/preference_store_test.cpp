@@ -1,7 +1,9 @@
 #include "engine/platform/preference_store.h"
 
 #include "engine/core/error.h"
-#include "tests/engine/platform/platform_test_support.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +38,7 @@ protected:
         return out;
     }
 
-    test::TempDir temp_;
+    testing_support::TempDir temp_;
 };
 
 TEST_F(PreferenceStoreTest, ValuesSurviveARestartWithTheirTypes) {
@@ -75,7 +77,7 @@ TEST_F(PreferenceStoreTest, ValuesSurviveARestartWithTheirTypes) {
         ASSERT_TRUE(store.Flush());
     }
     PreferenceStore reopened;
-    test::LogCapture log;
+    testing_support::LogCapture log;
     reopened.Open(temp_.path());
     EXPECT_TRUE(log.Errors().empty());
     for (const auto& [key, value] : cases) {
@@ -177,6 +179,7 @@ TEST_F(PreferenceStoreTest, DeletesArePersisted) {
 }
 
 TEST_F(PreferenceStoreTest, DamagedFileIsKeptAsideReportedOnceAndTheStoreStartsEmpty) {
+    testing_support::ExpectError("is damaged (");
     const char* damaged[] = {
         "{\"a\": {\"int\": 1}",                 // cut short
         "",                                     // empty
@@ -193,8 +196,8 @@ TEST_F(PreferenceStoreTest, DamagedFileIsKeptAsideReportedOnceAndTheStoreStartsE
     };
     for (const char* content : damaged) {
         SCOPED_TRACE(content);
-        test::WriteFile(File(), content);
-        test::LogCapture log;
+        testing_support::WriteFile(File(), content);
+        testing_support::LogCapture log;
         PreferenceStore store;
         store.Open(temp_.path());
         EXPECT_FALSE(store.HasKey("a"));
@@ -204,7 +207,7 @@ TEST_F(PreferenceStoreTest, DamagedFileIsKeptAsideReportedOnceAndTheStoreStartsE
         const std::vector<fs::path> aside = OtherFiles();
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(aside[0].filename().string().rfind("prefs.json.bad-", 0), 0u) << aside[0];
-        EXPECT_EQ(test::ReadFile(aside[0]), content);
+        EXPECT_EQ(testing_support::ReadFile(aside[0]), content);
         const auto errors = log.Errors();
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(File().string()), std::string::npos) << errors[0];
@@ -223,14 +226,15 @@ TEST_F(PreferenceStoreTest, DamagedFileIsKeptAsideReportedOnceAndTheStoreStartsE
 }
 
 TEST_F(PreferenceStoreTest, TwoDamagedFilesInOneSecondAreBothKept) {
-    test::LogCapture log;
+    testing_support::ExpectError("is damaged (it is not JSON)");
+    testing_support::LogCapture log;
     for (const char* content : {"first", "second"}) {
-        test::WriteFile(File(), content);
+        testing_support::WriteFile(File(), content);
         PreferenceStore store;
         store.Open(temp_.path());
     }
     std::vector<std::string> kept;
-    for (const fs::path& p : OtherFiles()) kept.push_back(test::ReadFile(p));
+    for (const fs::path& p : OtherFiles()) kept.push_back(testing_support::ReadFile(p));
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"first", "second"}));
 }
@@ -242,8 +246,8 @@ TEST_F(PreferenceStoreTest, LeftoverTemporaryFileIsIgnoredAndRemoved) {
         store.SetString("language", "Turkish");
         ASSERT_TRUE(store.Flush());
     }
-    test::WriteFile(temp_.path() / "prefs.json.tmp", "{\"language\": {\"str");  // a flush cut short
-    test::LogCapture log;
+    testing_support::WriteFile(temp_.path() / "prefs.json.tmp", "{\"language\": {\"str");  // a flush cut short
+    testing_support::LogCapture log;
     PreferenceStore store;
     store.Open(temp_.path());
     EXPECT_EQ(store.GetString("language", ""), "Turkish");
@@ -252,12 +256,13 @@ TEST_F(PreferenceStoreTest, LeftoverTemporaryFileIsIgnoredAndRemoved) {
 }
 
 TEST_F(PreferenceStoreTest, FailedFlushKeepsTheWritesAndReportsOnce) {
+    testing_support::ExpectError("Preferences not saved");
     PreferenceStore store;
     store.Open(temp_.path());
     store.SetInt("a", 1);
     // A folder where the temporary file goes makes the write fail, even for root.
     fs::create_directories(temp_.path() / "prefs.json.tmp" / "blocker");
-    test::LogCapture log;
+    testing_support::LogCapture log;
     EXPECT_FALSE(store.Flush());
     EXPECT_FALSE(store.Flush());
     EXPECT_TRUE(store.isDirty());
@@ -295,7 +300,7 @@ TEST_F(PreferenceStoreTest, FlushedValueSurvivesTheProcessBeingKilled) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
 
-    test::LogCapture log;
+    testing_support::LogCapture log;
     PreferenceStore store;
     store.Open(temp_.path());
     EXPECT_EQ(store.GetInt("flushed", 0), 42);
@@ -320,7 +325,7 @@ TEST_F(PreferenceStoreTest, OpenCreatesTheFolderOrThrows) {
     EXPECT_TRUE(fs::is_directory(temp_.path() / "deep" / "er"));
     EXPECT_EQ(store.dataDir(), temp_.path() / "deep" / "er");
 
-    test::WriteFile(temp_.path() / "plain", "x");
+    testing_support::WriteFile(temp_.path() / "plain", "x");
     PreferenceStore blocked;
     EXPECT_THROW(blocked.Open(temp_.path() / "plain"), Error);
     EXPECT_THROW(blocked.Open(temp_.path() / "plain" / "sub"), Error);
@@ -341,8 +346,8 @@ TEST(PreferenceStoreDefaultDirTest, FollowsXdgDataHomeThenHome) {
         {std::nullopt, std::nullopt, fs::path()},
     };
     for (const Case& c : cases) {
-        test::ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
-        test::ScopedEnv home("HOME", c.home);
+        testing_support::ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        testing_support::ScopedEnv home("HOME", c.home);
         EXPECT_EQ(PreferenceStore::DefaultDataDir(), c.expected) << c.xdg.value_or("(unset)");
     }
 }

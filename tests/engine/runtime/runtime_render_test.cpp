@@ -125,6 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RuntimeBrokenMesh,
 // The game's start-up work (analytics) runs from here, with the engine ready and no scene yet;
 // if it fails the run goes on.
 TEST(RuntimeStartup, TheHookRunsWithTheModulesInAndBeforeAnyScene) {
+    testing_support::ExpectError("the start-up hook threw: no network");
     testing_support::LogCapture log;
     int runs = 0;
     bool ready = false;

@@ -96,6 +96,7 @@ TEST_F(RuntimeSceneCallsTest, QuitIsRequestedFromData) {
 }
 
 TEST_F(RuntimeSceneCallsTest, LoadingAnIndexOutsideTheBuildListKeepsTheScene) {
+    ExpectError("scene build index 7 is outside the build list");
     engine::SceneManager& scenes = *engine::SceneManager::Install(*engine);
     scenes.SetBuildList({"Scenes/Calls"});
     const auto roots = LoadCalls();

@@ -121,6 +121,8 @@ TEST_F(RuntimeSceneTest, GeneratedClipsLoadByPath) {
 
 // The forms data uses for calls that take more than one value.
 TEST_F(RuntimeSceneTest, TextFormsOfTwoValueCalls) {
+    ExpectError("expects \"name=true\" or \"name=false\", got \"open=maybe\"");
+    ExpectError("AudioSystem.SetGroupVolume expects \"Group=volume\", got \"Music\"");
     const auto roots = LoadYard();
     engine::GameObject* lamp = Root(roots, "Lamp");
     ASSERT_NE(lamp, nullptr);

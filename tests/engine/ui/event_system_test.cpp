@@ -193,6 +193,7 @@ public:
 };
 
 TEST_F(EventSystemTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
+    ExpectError("OnPointerDown on 'Both' threw: broken handler");
     UIImage* image = MakeImage("Both", {0, 0}, {100, 100});
     // The recorder was added first; the thrower comes after it on the same object.
     image->gameObject()->AddComponent<ThrowingHandler>();

@@ -43,6 +43,7 @@ TEST_F(TranslationTest, AFirstRunShowsTheStartLanguage) {
 }
 
 TEST_F(TranslationTest, ADeviceLanguageThatIsNotListedFallsBack) {
+    ExpectError("Language German in TranslateSettings not found");
     struct Case {
         const char* locale;
         const char* selection;
@@ -91,6 +92,9 @@ TEST_F(TranslationTest, SwitchingRefreshesActiveTextsAndLaterActivations) {
 }
 
 TEST_F(TranslationTest, AnIndexOutsideTheListIsIgnored) {
+    ExpectError("no language at index 3 ");
+    ExpectError("no language at index -1 ");
+    ExpectError("no language at index 100 ");
     engine::Label* label = MakeText("Greeting");
     for (int index : {3, -1, 100}) {
         log.Clear();
@@ -137,6 +141,7 @@ TEST_F(TranslationTest, LabelAndTextMeshAreBothServed) {
 }
 
 TEST_F(TranslationTest, AMissingIdRaisesAndLeavesTheLabel) {
+    ExpectError("Перевод Missing в языке Russian.xml не найден!");
     engine::Label* label = MakeText("Missing");
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Перевод Missing в языке Russian.xml не найден!"));
     EXPECT_EQ(label->text(), "old");
@@ -171,6 +176,8 @@ TEST_F(TranslationTest, DocumentsAreReadAsTheirFormatSays) {
 }
 
 TEST_F(TranslationTest, AStoredSelectionNeverNamesAFile) {
+    ExpectError("Language .. in TranslateSettings not found");
+    ExpectError("Language de in TranslateSettings not found");
     struct Case {
         const char* stored;
         const char* shown;

@@ -171,6 +171,8 @@ TEST_F(TutorialTest, GoingBackRunsEarlierStepsAgain) {
 }
 
 TEST_F(TutorialTest, BrokenDataIsReportedInsteadOfCrashing) {
+    ExpectError("has no steps");
+    ExpectError("no step -1");
     MakeTutorial({});
     Create();
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "has no steps"));

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/ref.h"
+#include "engine/core/transform.h"
+#include "engine/data/registry.h"
+
+// One place the car can take the player to. The car arrives on the first child of the path and
+// drives along its children; the location content is shown while the car is there.
+class TravelPoint : public engine::Component {
+public:
+    engine::Ref<engine::Transform> path;
+    // Shown when the car arrives (behind the blink), hidden when it leaves for another trip.
+    engine::Ref<engine::GameObject> location;
+
+    static void Register(engine::TypeBuilder<TravelPoint>& t);
+};

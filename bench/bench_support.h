@@ -4,9 +4,11 @@
 // its output with the `figure NAME: VALUE UNIT` and `ratio NAME: VALUE` lines scripts read.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -26,6 +28,27 @@ public:
         return it == nsPerIteration.end() ? 0.0 : it->second;
     }
     std::map<std::string, double> nsPerIteration;
+};
+
+// Keeps every repetition of a name, so a figure can take the median: on a busy machine one
+// repetition says little.
+class MedianRecorder : public Recorder {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                all[r.benchmark_name()].push_back(r.real_accumulated_time * 1e9 / static_cast<double>(r.iterations));
+        Recorder::ReportRuns(runs);
+    }
+    // Nanoseconds per iteration, the median over the repetitions (0 if it did not run).
+    double Median(const std::string& name) const {
+        auto it = all.find(name);
+        if (it == all.end()) return 0.0;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+    }
+    std::map<std::string, std::vector<double>> all;
 };
 
 inline void Figure(const char* name, double value, const char* unit) {

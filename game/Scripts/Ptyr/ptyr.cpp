@@ -110,8 +110,8 @@ void Ptyr::OnFrame() {
         }
     }
 
-    // The rocket is flown from wherever the operator looks: the scope camera follows the head
-    // even while it does not draw.
+    // Steering goes on in the body view and while an animation holds the controls: the scope
+    // camera follows the head even while it does not draw.
     if (Rocket* r = rocket()) {
         engine::RigidBody* rb = r->rigidbody();
         if (rb && !rb->isKinematic) ControlRocket();
@@ -158,8 +158,10 @@ void Ptyr::ControlRocket() {
     Rocket* r = rocket();
     engine::Camera* scope = cameraScope.get();
     if (!r || !scope) return;
-    // The ray through the crosshair at the screen's centre, starting at the lens itself.
-    engine::Ray ray = scope->ViewportPointToRay({0.5f, 0.5f, 0}, 1);
+    // The ray through the crosshair at the centre of the scope's view (its forward axis),
+    // starting at the lens itself rather than on the near plane.
+    const engine::ViewportRect& view = scope->rect;
+    engine::Ray ray = scope->ViewportPointToRay({view.x + view.width * 0.5f, view.y + view.height * 0.5f, 0}, 1);
     ray.origin = scope->transform()->position();
     engine::RaycastHit hit;
     if (engine::Physics::Raycast(ray.origin, ray.direction, kAimDistance, targetMask, hit,

@@ -63,7 +63,9 @@ void Rocket::OnPhysicsStep() {
     engine::Quat rotation = current;
     if (engine::Quat::Angle(desired, current) < kSteerConeDegrees) {
         rotation = engine::Quat::Lerp(current, desired, dt * rotationSpeed);
-        t->set_rotation(rotation);
+        // Through the body like the position, so the world takes one pose change per step
+        // instead of a teleport of the transform.
+        body->MoveRotation(rotation);
     }
     const engine::Vec3 next = position + rotation * engine::Vec3::forward() * (speed * dt);
     if (!IsFinite(next)) {

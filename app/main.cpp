@@ -20,9 +20,13 @@
 #include "game/Scripts/game_controller.h"
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 #include <SDL.h>
 
 #include <charconv>
+#include <cmath>
+#include <limits>
+#include <type_traits>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -87,14 +91,28 @@ std::pair<std::string, std::string> SplitAssignment(const std::string& text, con
     return {text.substr(0, eq), text.substr(eq + 1)};
 }
 
-// The whole of text as a number of type T, or a bad-option error naming what was expected.
+// The whole of text as a decimal number of type T within [low, high] (a float must be finite),
+// or a bad-option error naming what was expected.
 template <typename T>
-T ParseNumber(const std::string& text, const char* option, const char* expected) {
+T ParseNumber(const std::string& text, const char* option, const char* expected, T low = std::numeric_limits<T>::lowest(),
+              T high = std::numeric_limits<T>::max()) {
     T v{};
     const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size())
-        throw CLI::ValidationError(option, std::string(expected) + ": '" + text + "'");
+    bool ok = r.ec == std::errc() && r.ptr == text.data() + text.size() && !text.empty();
+    if constexpr (std::is_floating_point_v<T>) ok = ok && std::isfinite(v);
+    if (!ok || v < low || v > high) {
+        std::string range;
+        if (low != std::numeric_limits<T>::lowest() || high != std::numeric_limits<T>::max())
+            range = fmt::format(" from {} to {}", low, high);
+        throw CLI::ValidationError(option, fmt::format("{}{}, got '{}'", expected, range, text));
+    }
     return v;
+}
+
+// One line on stderr for a command line that cannot run, and the status that says so.
+int BadOption(const std::string& message) {
+    std::fprintf(stderr, "crosswire: %s\n", message.c_str());
+    return 2;
 }
 
 // Preferences given on the command line land before the first frame, as if stored by a
@@ -226,29 +244,50 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("crosswire ") + CROSSWIRE_VERSION);
     Options o;
     app.add_flag("--headless", o.headless, "run without window or sound, as fast as possible");
-    app.add_option("--frames", o.frames, "stop after this many frames")->check(CLI::PositiveNumber);
-    app.add_option("--fixed-dt", o.fixedDt, "seconds each headless frame advances")
-        ->check(CLI::Range(0.0001f, 1.0f));
-    app.add_option("--seed", o.seed, "seed the shared random source for repeatable runs");
+    // Numbers and paths are taken as text and checked here, so every bad value gets the same
+    // one-line answer and exit status.
+    std::string framesText, fixedDtText, seedText;
+    CLI::Option* framesOption = app.add_option("--frames", framesText, "stop after this many frames (1 to 1000000000)");
+    CLI::Option* fixedDtOption = app.add_option("--fixed-dt", fixedDtText, "seconds each headless frame advances (0.0001 to 1)");
+    CLI::Option* seedOption = app.add_option("--seed", seedText, "seed the shared random source for repeatable runs (0 to 2^64-1)");
     app.add_flag("--no-ads", o.noAds, "show no adverts in this run");
-    app.add_option("--data-dir", o.dataDir, "keep preferences and analytics in this folder");
+    CLI::Option* dataDirOption = app.add_option("--data-dir", o.dataDir, "keep preferences and analytics in this folder");
     app.add_option("--pref-int", o.prefInts, "set an int preference before the first frame (KEY=V)");
     app.add_option("--pref-float", o.prefFloats, "set a float preference before the first frame (KEY=V)");
     app.add_option("--pref-string", o.prefStrings, "set a string preference before the first frame (KEY=V)");
-    app.add_option("--screenshot", o.screenshot, "write a PNG of the window after the frames (--frames, default 1) and quit");
+    CLI::Option* screenshotOption =
+        app.add_option("--screenshot", o.screenshot, "write a PNG of the window after the frames (--frames, default 1) and quit");
     CLI::Option* autopilot = app.add_option("--autopilot", o.autopilotMode,
                                              "play with the scripted operator: play (the default), miss (launch past a tank) or idle")
                                  ->expected(0, 1);
     app.add_option("--width", o.width, "window width in pixels")->check(CLI::Range(64, 16384));
     app.add_option("--height", o.height, "window height in pixels")->check(CLI::Range(64, 16384));
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& ex) {
+        return app.exit(ex);  // --help, --version
+    } catch (const CLI::ParseError& ex) {
+        return BadOption(ex.what());
+    }
+    try {
+        if (framesOption->count() > 0) o.frames = ParseNumber<long>(framesText, "--frames", "expected a whole number", 1, 1000000000L);
+        if (fixedDtOption->count() > 0) o.fixedDt = ParseNumber<float>(fixedDtText, "--fixed-dt", "expected seconds", 0.0001f, 1.0f);
+        if (seedOption->count() > 0) o.seed = ParseNumber<uint64_t>(seedText, "--seed", "expected a whole number");
+        if (dataDirOption->count() > 0 && o.dataDir.empty()) throw CLI::ValidationError("--data-dir", "expected a folder, got an empty path");
+        if (screenshotOption->count() > 0 && o.screenshot.empty()) throw CLI::ValidationError("--screenshot", "expected a file, got an empty path");
+        // Checked before anything starts, like the rest.
+        for (const std::string& a : o.prefInts) (void)ParseNumber<int>(SplitAssignment(a, "--pref-int").second, "--pref-int", "not an integer");
+        for (const std::string& a : o.prefFloats) (void)ParseNumber<float>(SplitAssignment(a, "--pref-float").second, "--pref-float", "not a number");
+        for (const std::string& a : o.prefStrings) (void)SplitAssignment(a, "--pref-string");
+    } catch (const CLI::ParseError& ex) {
+        return BadOption(ex.what());
+    }
     o.autopilot = autopilot->count() > 0;
     if (o.autopilot) {
         try {
             (void)app::Autopilot::ParseMode(o.autopilotMode);
         } catch (const std::invalid_argument& ex) {
-            std::fprintf(stderr, "crosswire: %s\n", ex.what());
-            return 2;
+            return BadOption(ex.what());
         }
     }
     if (o.headless && !o.screenshot.empty()) {
@@ -271,7 +310,7 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return status;
     } catch (const CLI::Error& ex) {
-        return app.exit(ex);
+        return BadOption(ex.what());
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "crosswire: %s\n", ex.what());
         return 1;

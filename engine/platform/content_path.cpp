@@ -78,10 +78,26 @@ std::optional<std::filesystem::path> ContentPath::Find(std::string_view logical,
             name.assign(relative).append(extension);
             std::filesystem::path candidate = root / name;
             std::error_code ec;
-            if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+            if (!std::filesystem::is_regular_file(candidate, ec)) continue;
+            // The name itself cannot leave the root; a link inside the root still could.
+            if (!Inside(candidate, root)) Refuse(logical, "a link leads outside its content folder");
+            return candidate;
         }
     }
     return std::nullopt;
+}
+
+bool ContentPath::Inside(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(file, ec);
+    if (ec) return false;
+    const std::filesystem::path base = std::filesystem::canonical(folder, ec);
+    if (ec) return false;
+    // Component by component, so "/content-old/x" is not taken for a file of "/content".
+    auto f = real.begin();
+    for (auto b = base.begin(); b != base.end(); ++b, ++f)
+        if (f == real.end() || *f != *b) return false;
+    return f != real.end();
 }
 
 std::span<const std::string_view> ContentPath::KnownExtensions() {

@@ -19,10 +19,16 @@ public:
     static std::filesystem::path Check(std::string_view logical);
 
     // The first regular file named `logical` plus one of `extensions`, trying every extension
-    // in one root before going on to the next root; nullopt when there is none. Throws like Check.
+    // in one root before going on to the next root; nullopt when there is none. Throws like Check,
+    // and when the file found is a link (or lies below one) that leads outside its root; links
+    // that stay inside the root work.
     [[nodiscard]] static std::optional<std::filesystem::path> Find(
         std::string_view logical, std::span<const std::filesystem::path> roots,
         std::span<const std::string_view> extensions = KnownExtensions());
+
+    // True when the file, with every link on its way resolved, is inside the folder (whose
+    // links are resolved too). A file that does not exist is not inside anything.
+    [[nodiscard]] static bool Inside(const std::filesystem::path& file, const std::filesystem::path& folder);
 
     // The extensions assets are shipped with, in the order Find tries them; "" is the bare name.
     [[nodiscard]] static std::span<const std::string_view> KnownExtensions();

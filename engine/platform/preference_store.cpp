@@ -36,6 +36,20 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr std::string_view kTempSuffix = ".tmp";
+// Far more than any number of settings needs; a larger "preference file" is something else.
+constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+
+// A flush that did not finish leaves its temporary behind, and something else may have put a
+// folder there: either way it would stop every later save, so it goes (a link goes, never what
+// it points to).
+void ClearTemporary(const fs::path& temp) {
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(temp, ec);
+    if (ec || !fs::exists(st)) return;
+    if (fs::is_directory(st)) fs::remove_all(temp, ec);
+    else fs::remove(temp, ec);
+    if (ec) Log::Warning("Stale preference temporary {} could not be removed: {}", temp.string(), ec.message());
+}
 
 std::optional<float> FloatFromJson(const json& value) {
     if (value.is_number()) {
@@ -153,17 +167,28 @@ void PreferenceStore::Load() {
     const fs::path file = _dir / kFileName;
     std::error_code ec;
     // A temporary file is only ever a flush that did not finish; the real file is still whole.
-    fs::remove(fs::path(file.native() + std::string(kTempSuffix)), ec);
+    ClearTemporary(fs::path(file.native() + std::string(kTempSuffix)));
 
     if (!fs::exists(fs::symlink_status(file, ec))) return;
 
     std::string reason;
-    std::ifstream in(file, std::ios::binary);
+    // Only a regular file of a sane size is read: a FIFO would block the start for ever and a
+    // link to a device would never end.
+    const fs::file_status st = fs::status(file, ec);
+    std::uintmax_t size = 0;
+    if (ec || !fs::is_regular_file(st)) {
+        reason = "it is not a regular file";
+    } else if (size = fs::file_size(file, ec); ec || size > kMaxFileBytes) {
+        reason = ec ? "its size cannot be read" : "it is larger than a preference file can be";
+    }
+    std::ifstream in;
     std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        reason = "it cannot be read";
-    } else {
+    if (reason.empty()) {
+        in.open(file, std::ios::binary);
+        if (in) text << in.rdbuf();
+        if (!in || in.bad()) reason = "it cannot be read";
+    }
+    if (reason.empty()) {
         const json doc = json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
         if (doc.is_discarded()) {
             reason = "it is not JSON";
@@ -292,6 +317,7 @@ bool PreferenceStore::Flush() {
     const fs::path file = _dir / kFileName;
     const fs::path temp = file.native() + std::string(kTempSuffix);
     std::string failure;
+    ClearTemporary(temp);
     if (!WriteSynced(temp, text)) {
         failure = std::string("writing ") + temp.string() + ": " + std::strerror(errno);
     } else if (::rename(temp.c_str(), file.c_str()) != 0) {

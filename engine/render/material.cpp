@@ -1,5 +1,7 @@
 #include "engine/render/material.h"
 
+#include "engine/platform/content_path.h"
+
 #include "engine/core/error.h"
 
 #include <nlohmann/json.hpp>
@@ -82,8 +84,14 @@ std::shared_ptr<Material> Material::FromJson(std::string_view text, const std::s
         if (relative.is_absolute() || relative.string().find("..") != std::string::npos) {
             throw Error("material '" + source + "': \"texture\" must stay inside the material's folder");
         }
+        // Nor one that a link beside it leads to.
+        const std::filesystem::path picture = textureDir / relative;
+        std::error_code ec;
+        if (std::filesystem::exists(picture, ec) && !ContentPath::Inside(picture, textureDir)) {
+            throw Error("material '" + source + "': \"texture\" leads outside the material's folder through a link");
+        }
         try {
-            material->texture = Texture::FromFile(textureDir / relative);
+            material->texture = Texture::FromFile(picture);
         } catch (const Error& e) {
             throw Error("material '" + source + "': " + e.what());
         }

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -93,6 +96,64 @@ TEST_F(ContentRootsTest, DefaultRootsComeFromTheEnvironment) {
     ASSERT_GE(roots.size(), 1u);
     EXPECT_EQ(roots[0], source_);
     for (const fs::path& root : roots) EXPECT_NE(root, missing);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A content root with links in it, beside a folder outside it that the links may point into.
+class ContentLinks : public ::testing::Test {
+protected:
+    ContentLinks() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "crosswire-links-XXXXXX").string();
+        base = ::mkdtemp(pattern.data());
+        root = base / "content";
+        outside = base / "content-secrets";  // shares the root's name as a prefix on purpose
+        std::filesystem::create_directories(root / "inner");
+        std::filesystem::create_directories(outside / "deep");
+        Write(outside / "secret.txt");
+        Write(outside / "deep" / "more.txt");
+        Write(root / "inner" / "real.txt");
+        std::filesystem::create_symlink(outside / "secret.txt", root / "file-out.txt");
+        std::filesystem::create_symlink(outside / "deep", root / "folder-out");
+        std::filesystem::create_symlink("../content-secrets/secret.txt", root / "relative-out.txt");
+        std::filesystem::create_symlink(root / "inner" / "real.txt", root / "file-in.txt");
+        std::filesystem::create_symlink("inner", root / "folder-in");
+    }
+    ~ContentLinks() override {
+        std::error_code ec;
+        std::filesystem::remove_all(base, ec);
+    }
+    static void Write(const std::filesystem::path& p) { std::ofstream(p) << "text"; }
+
+    std::filesystem::path base, root, outside;
+};
+
+TEST_F(ContentLinks, LinksLeavingTheRootAreRefusedAndLinksInsideItWork) {
+    const std::vector<std::filesystem::path> roots{root};
+    for (const char* logical : {"file-out", "folder-out/more", "relative-out"}) {
+        try {
+            (void)ContentPath::Find(logical, roots);
+            ADD_FAILURE() << logical << " was found outside the root";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("a link leads outside its content folder"), std::string::npos) << e.what();
+        }
+    }
+    for (const char* logical : {"file-in", "folder-in/real", "inner/real"}) {
+        const auto found = ContentPath::Find(logical, roots);
+        ASSERT_TRUE(found) << logical;
+        EXPECT_TRUE(ContentPath::Inside(*found, root)) << logical;
+    }
+}
+
+TEST_F(ContentLinks, InsideComparesWholeFolderNames) {
+    EXPECT_TRUE(ContentPath::Inside(root / "inner" / "real.txt", root));
+    EXPECT_FALSE(ContentPath::Inside(outside / "secret.txt", root));
+    EXPECT_FALSE(ContentPath::Inside(root / "no-such-file", root));
+    EXPECT_FALSE(ContentPath::Inside(root, root));
 }
 
 }  // namespace

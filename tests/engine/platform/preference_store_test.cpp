@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -255,21 +256,71 @@ TEST_F(PreferenceStoreTest, LeftoverTemporaryFileIsIgnoredAndRemoved) {
     EXPECT_TRUE(OtherFiles().empty());
 }
 
+TEST_F(PreferenceStoreTest, APreferenceFileThatIsNoFileIsKeptAsideWithoutBeingRead) {
+    testing_support::ExpectError("is damaged (it is");
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& file);
+    };
+    const Case cases[] = {
+        // Reading would wait for a writer that never comes.
+        {"a FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        // Reading would never end.
+        {"a link to /dev/zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+        {"a folder", [](const fs::path& file) { fs::create_directory(file); }},
+        {"a huge file", [](const fs::path& file) {
+             testing_support::WriteFile(file, "{}");
+             fs::resize_file(file, 64u << 20);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(File());
+        testing_support::LogCapture log;
+        PreferenceStore store;
+        store.Open(temp_.path());
+        EXPECT_FALSE(store.HasKey("a"));
+        const auto errors = log.Errors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("is damaged"), std::string::npos) << errors[0];
+        // Saving works, into a real file where the odd one was.
+        store.SetInt("a", 1);
+        ASSERT_TRUE(store.Flush());
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(File())));
+        for (const fs::path& p : OtherFiles()) fs::remove_all(p);
+        fs::remove(File());
+    }
+}
+
+TEST_F(PreferenceStoreTest, AStaleTemporaryFolderNeverStopsSaving) {
+    PreferenceStore store;
+    store.Open(temp_.path());
+    // Something made a folder, with something in it, where the flush writes its temporary.
+    fs::create_directories(temp_.path() / "prefs.json.tmp" / "junk");
+    testing_support::WriteFile(temp_.path() / "prefs.json.tmp" / "junk" / "x", "x");
+    store.SetInt("a", 7);
+    ASSERT_TRUE(store.Flush());
+    PreferenceStore next;
+    next.Open(temp_.path());
+    EXPECT_EQ(next.GetInt("a", 0), 7);
+    EXPECT_FALSE(fs::exists(temp_.path() / "prefs.json.tmp"));
+}
+
 TEST_F(PreferenceStoreTest, FailedFlushKeepsTheWritesAndReportsOnce) {
     testing_support::ExpectError("Preferences not saved");
     PreferenceStore store;
     store.Open(temp_.path());
     store.SetInt("a", 1);
-    // A folder where the temporary file goes makes the write fail, even for root.
-    fs::create_directories(temp_.path() / "prefs.json.tmp" / "blocker");
+    // A folder with something in it where the file goes cannot be replaced, even by root.
+    fs::create_directories(File() / "blocker");
     testing_support::LogCapture log;
     EXPECT_FALSE(store.Flush());
     EXPECT_FALSE(store.Flush());
     EXPECT_TRUE(store.isDirty());
     EXPECT_EQ(log.Errors().size(), 1u);
-    EXPECT_FALSE(fs::exists(File()));
+    EXPECT_FALSE(fs::is_regular_file(File()));
 
-    fs::remove_all(temp_.path() / "prefs.json.tmp");
+    fs::remove_all(File());
     EXPECT_TRUE(store.Flush());
     EXPECT_FALSE(store.isDirty());
     PreferenceStore other;

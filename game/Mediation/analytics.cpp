@@ -1,4 +1,4 @@
-#include "Mediation/analytics.h"
+#include "game/Mediation/analytics.h"
 
 #include "engine/core/error.h"
 #include "engine/platform/analytics_sink.h"

@@ -1,6 +1,6 @@
-#include "Scripts/game_controller.h"
+#include "game/Scripts/game_controller.h"
 
-#include "TutorialManager/tutorial.h"
+#include "game/TutorialManager/tutorial.h"
 
 void GameController::WinCheck(int enemyCount) {
     if (enemyCount == 0 && Varnelo::TutorialManager::Tutorial::isComplete()) onWin.Invoke();

@@ -1,4 +1,4 @@
-#include "Translator/language.h"
+#include "game/Translator/language.h"
 
 #include <array>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "Translator/translate_settings.h"
+#include "game/Translator/translate_settings.h"
 
-#include "Translator/translated_text.h"
+#include "game/Translator/translated_text.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/error.h"

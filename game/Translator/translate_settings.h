@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Translator/language.h"
+#include "game/Translator/language.h"
 
 #include "engine/core/signal.h"
 #include "engine/data/asset.h"

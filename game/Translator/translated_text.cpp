@@ -1,4 +1,4 @@
-#include "Translator/translated_text.h"
+#include "game/Translator/translated_text.h"
 
 #include "engine/core/error.h"
 #include "engine/core/game_object.h"

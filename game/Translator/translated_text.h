@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Translator/translate_settings.h"
+#include "game/Translator/translate_settings.h"
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"

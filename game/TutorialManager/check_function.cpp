@@ -1,4 +1,4 @@
-#include "TutorialManager/check_function.h"
+#include "game/TutorialManager/check_function.h"
 
 namespace Varnelo::TutorialManager {
 

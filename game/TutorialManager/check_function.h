@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TutorialManager/bool_reference.h"
+#include "game/TutorialManager/bool_reference.h"
 
 #include "engine/core/signal.h"
 #include "engine/data/registry.h"

@@ -1,4 +1,4 @@
-#include "TutorialManager/tutorial.h"
+#include "game/TutorialManager/tutorial.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TutorialManager/check_function.h"
+#include "game/TutorialManager/check_function.h"
 
 #include "engine/core/component.h"
 #include "engine/core/routine.h"

@@ -1,8 +1,8 @@
 #include "tests/game/game_fixture.h"
 
-#include "Scripts/Settings/settings.h"
-#include "Translator/language.h"
-#include "Translator/translate_settings.h"
+#include "game/Scripts/Settings/settings.h"
+#include "game/Translator/language.h"
+#include "game/Translator/translate_settings.h"
 
 #include "engine/data/asset.h"
 #include "engine/platform/text_format.h"

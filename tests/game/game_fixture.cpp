@@ -1,6 +1,6 @@
 #include "tests/game/game_fixture.h"
 
-#include "Scripts/Settings/settings.h"
+#include "game/Scripts/Settings/settings.h"
 
 #include "engine/data/asset.h"
 #include "engine/platform/analytics_sink.h"

@@ -1,8 +1,8 @@
 #include "tests/game/game_fixture.h"
 
-#include "Mediation/analytics.h"
-#include "Translator/translate_settings.h"
-#include "TutorialManager/tutorial.h"
+#include "game/Mediation/analytics.h"
+#include "game/Translator/translate_settings.h"
+#include "game/TutorialManager/tutorial.h"
 
 #include "engine/core/engine.h"
 #include "engine/data/registry.h"

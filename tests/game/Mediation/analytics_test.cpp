@@ -1,6 +1,6 @@
 #include "tests/game/game_fixture.h"
 
-#include "Mediation/analytics.h"
+#include "game/Mediation/analytics.h"
 
 #include "engine/core/error.h"
 #include "engine/platform/analytics_sink.h"

@@ -1,7 +1,7 @@
 #include "tests/game/game_fixture.h"
 
-#include "Scripts/game_controller.h"
-#include "TutorialManager/tutorial.h"
+#include "game/Scripts/game_controller.h"
+#include "game/TutorialManager/tutorial.h"
 
 #include <gtest/gtest.h>
 

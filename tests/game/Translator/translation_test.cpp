@@ -1,7 +1,7 @@
 #include "tests/game/game_fixture.h"
 
-#include "Translator/translate_settings.h"
-#include "Translator/translated_text.h"
+#include "game/Translator/translate_settings.h"
+#include "game/Translator/translated_text.h"
 
 #include "engine/core/error.h"
 #include "engine/platform/preference_store.h"

@@ -1,6 +1,6 @@
 #include "tests/game/game_fixture.h"
 
-#include "TutorialManager/tutorial.h"
+#include "game/TutorialManager/tutorial.h"
 
 #include "engine/core/engine.h"
 #include "engine/platform/preference_store.h"

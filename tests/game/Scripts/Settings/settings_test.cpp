@@ -1,7 +1,7 @@
 #include "tests/game/game_fixture.h"
 
-#include "Scripts/Settings/settings.h"
-#include "Scripts/Settings/settings_setter.h"
+#include "game/Scripts/Settings/settings.h"
+#include "game/Scripts/Settings/settings_setter.h"
 
 #include "engine/core/error.h"
 #include "engine/data/asset.h"

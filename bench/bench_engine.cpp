@@ -7,6 +7,7 @@
 #include "engine/data/scene_file.h"
 #include "engine/data/scene_manager.h"
 #include "engine/platform/preference_store.h"
+#include "engine/data/json.h"
 
 #include <filesystem>
 #include <unistd.h>

@@ -1,4 +1,5 @@
 #include "engine/data/asset.h"
+#include "engine/data/json.h"
 
 #include "engine/core/error.h"
 #include "engine/data/registry.h"
@@ -153,7 +154,7 @@ std::shared_ptr<Asset> Assets::LoadAsset(std::string_view path, Kind kind, const
             Json j = ParseJson(*file);
             if (!j.is_object() || !j.contains("root") || !j["root"].is_object())
                 throw Error(fmt::format("{}: object '-': field 'root': a prefab is {{\"root\": {{object}}}}", file->string()));
-            prefab->data = std::move(j["root"]);
+            prefab->data = std::make_shared<const nlohmann::json>(std::move(j["root"]));
             prefab->file = file->string();
             prefab->_type = &TypeOf<Prefab>();
             asset = prefab;

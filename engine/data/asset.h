@@ -4,7 +4,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/type_info.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <functional>
@@ -52,8 +52,8 @@ public:
 // and kept inactive under a hidden holder that survives scene switches.
 class Prefab : public Asset {
 public:
-    // The prefab file's root object description.
-    nlohmann::json data;
+    // The prefab file's root object description (shared, so this header needs no JSON parser).
+    std::shared_ptr<const nlohmann::json> data;
     // Where it came from, for error messages.
     std::string file;
 

@@ -1,5 +1,7 @@
 #include "engine/data/registry.h"
 
+#include "engine/data/json.h"
+
 #include "engine/core/log.h"
 
 #include <fmt/format.h>
@@ -101,6 +103,17 @@ std::string DataReader::Where() const {
 
 void DataReader::Fail(std::string_view what) const { throw Error(fmt::format("{}: {}", Where(), what)); }
 
+struct DataReader::Pending {
+    Json ref;
+    std::string where;
+    std::string wanted;
+    std::function<bool(Object*)> assign;
+};
+
+DataReader::DataReader(std::string file) : _file(std::move(file)) {}
+
+DataReader::~DataReader() = default;
+
 void DataReader::Defer(const Json& ref, std::string wanted, std::function<bool(Object*)> assign) {
     _pending.push_back({ref, Where(), std::move(wanted), std::move(assign)});
 }
@@ -132,6 +145,36 @@ Json DataWriter::Float(float v) {
 
 // ---------------------------------------------------------------------------------------------
 // Plain values
+
+void ValueTraits<bool>::Read(bool& v, const Json& j, DataReader& r) {
+    if (!j.is_boolean()) r.Fail("expected true or false");
+    v = j.get<bool>();
+}
+Json ValueTraits<bool>::Write(const bool& v, DataWriter&) { return v; }
+
+Json ValueTraits<int>::Write(const int& v, DataWriter&) { return v; }
+
+void ValueTraits<float>::Read(float& v, const Json& j, DataReader& r) {
+    if (!j.is_number()) r.Fail("expected a number");
+    v = j.get<float>();
+}
+Json ValueTraits<float>::Write(const float& v, DataWriter&) { return DataWriter::Float(v); }
+
+void ValueTraits<std::string>::Read(std::string& v, const Json& j, DataReader& r) {
+    if (!j.is_string()) r.Fail("expected a string");
+    v = j.get<std::string>();
+}
+Json ValueTraits<std::string>::Write(const std::string& v, DataWriter&) { return v; }
+
+// The filling form of each plain write.
+void ValueTraits<bool>::Write(const bool& v, DataWriter& w, Json& out) { out = Write(v, w); }
+void ValueTraits<int>::Write(const int& v, DataWriter& w, Json& out) { out = Write(v, w); }
+void ValueTraits<float>::Write(const float& v, DataWriter& w, Json& out) { out = Write(v, w); }
+void ValueTraits<std::string>::Write(const std::string& v, DataWriter& w, Json& out) { out = Write(v, w); }
+void ValueTraits<Vec2>::Write(const Vec2& v, DataWriter& w, Json& out) { out = Write(v, w); }
+void ValueTraits<Vec3>::Write(const Vec3& v, DataWriter& w, Json& out) { out = Write(v, w); }
+void ValueTraits<Quat>::Write(const Quat& v, DataWriter& w, Json& out) { out = Write(v, w); }
+void ValueTraits<LayerMask>::Write(const LayerMask& v, DataWriter& w, Json& out) { out = Write(v, w); }
 
 void ValueTraits<int>::Read(int& v, const Json& j, DataReader& r) {
     if (j.is_number_integer()) {
@@ -612,6 +655,64 @@ std::shared_ptr<WiredListener> ReadWired(const Json& j, DataReader& r, ParamKind
     return wl;
 }
 
+void WriteWired(const WiredListener& l, DataWriter& w, Json& out) { out = WriteWired(l, w); }
+
+long long ReadEnum(const Json& j, DataReader& r, const EnumTable& table) {
+    if (!j.is_string()) r.Fail("expected an enum name");
+    auto value = table.ValueOf(j.get_ref<const std::string&>());
+    if (!value) r.Fail("'" + j.get<std::string>() + "' is not a value of the enum");
+    return *value;
+}
+
+void WriteEnum(const EnumTable& table, long long value, Json& out) {
+    if (const std::string* name = table.NameOf(value)) out = *name;
+    else out = value;
+}
+
+void ReadRef(const Json& j, DataReader& r, std::string wanted, std::function<bool(Object*)> assign) {
+    if (j.is_null()) return;
+    r.Defer(j, std::move(wanted), std::move(assign));
+}
+
+void WriteRef(DataWriter& w, const Object* target, Json& out) {
+    if (!target) out = nullptr;
+    else out = w.RefTo(target);
+}
+
+const std::string* ReadAssetPath(const Json& j, DataReader& r) {
+    if (j.is_null()) return nullptr;
+    if (!j.is_string()) r.Fail("expected an asset path");
+    return &j.get_ref<const std::string&>();
+}
+
+void WriteNull(Json& out) { out = nullptr; }
+
+void WriteString(const std::string& text, Json& out) { out = text; }
+
+size_t ReadArraySize(const Json& j, DataReader& r, const char* what) {
+    if (!j.is_array()) r.Fail(what);
+    return j.size();
+}
+
+const Json& ArrayElement(const Json& j, size_t index) { return j[index]; }
+
+void WriteArray(Json& out) { out = Json::array(); }
+
+Json& AppendElement(Json& out) {
+    out.push_back(nullptr);
+    return out.back();
+}
+
+void ReadMembers(const Json& j, DataReader& r, const std::string& record,
+                 const std::function<void(const std::string& key, const Json& value)>& f) {
+    if (!j.is_object()) r.Fail("expected an object (record " + record + ")");
+    for (auto it = j.begin(); it != j.end(); ++it) f(it.key(), it.value());
+}
+
+void WriteObject(Json& out) { out = Json::object(); }
+
+Json& ObjectMember(Json& out, const std::string& key) { return out[key]; }
+
 Json WriteWired(const WiredListener& l, DataWriter& w) {
     Json out = Json::object();
     switch (l.target) {
@@ -641,4 +742,13 @@ Json WriteWired(const WiredListener& l, DataWriter& w) {
 }
 
 }  // namespace detail
+
+Json FieldBinding::Write(const void* owner, DataWriter& w) const {
+    Json out;
+    WriteTo(owner, w, out);
+    return out;
+}
+
+void FieldBinding::WriteTo(const void* owner, DataWriter& w, Json& out) const { out = Write(owner, w); }
+
 }  // namespace engine

@@ -28,7 +28,7 @@
 #include "engine/math/vec2.h"
 #include "engine/math/vec3.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -55,8 +55,10 @@ class EntryPoint;
 // failure names all three, and collects the references to fill in once the whole file is built.
 class DataReader {
 public:
-    explicit DataReader(std::string file) : _file(std::move(file)) {}
-    virtual ~DataReader() = default;
+    explicit DataReader(std::string file);
+    virtual ~DataReader();
+    DataReader(const DataReader&) = delete;
+    DataReader& operator=(const DataReader&) = delete;
 
     // Throws engine::Error "file: object 'path': field 'name': what".
     [[noreturn]] void Fail(std::string_view what) const;
@@ -89,12 +91,8 @@ protected:
     virtual Object* Lookup(const Json& ref) const;
 
 private:
-    struct Pending {
-        Json ref;
-        std::string where;
-        std::string wanted;
-        std::function<bool(Object*)> assign;
-    };
+    // A reference to fill in: kept in registry.cpp, where the JSON type is complete.
+    struct Pending;
     std::string _file;
     std::string _object;
     std::string _field;
@@ -338,9 +336,9 @@ template <typename V, typename = void>
 struct ValueTraits;
 
 template <typename V>
-concept Serialisable = requires(V& v, const V& cv, const Json& j, DataReader& r, DataWriter& w, const CopyMap& m) {
+concept Serialisable = requires(V& v, const V& cv, const Json& j, Json& out, DataReader& r, DataWriter& w, const CopyMap& m) {
     ValueTraits<V>::Read(v, j, r);
-    { ValueTraits<V>::Write(cv, w) } -> std::same_as<Json>;
+    ValueTraits<V>::Write(cv, w, out);
     ValueTraits<V>::Remap(v, m);
     { ValueTraits<V>::HasRefs() } -> std::same_as<bool>;
 };
@@ -353,58 +351,58 @@ struct PlainTraits {
     static void Copy(V& dst, const V& src) { dst = src; }
 };
 
-template <>
-struct ValueTraits<bool> : PlainTraits<bool> {
-    static void Read(bool& v, const Json& j, DataReader& r) {
-        if (!j.is_boolean()) r.Fail("expected true or false");
-        v = j.get<bool>();
-    }
-    static Json Write(const bool& v, DataWriter&) { return v; }
-};
-
-template <>
-struct ValueTraits<int> : PlainTraits<int> {
-    static void Read(int& v, const Json& j, DataReader& r);
-    static Json Write(const int& v, DataWriter&) { return v; }
-};
-
-template <>
-struct ValueTraits<float> : PlainTraits<float> {
-    static void Read(float& v, const Json& j, DataReader& r) {
-        if (!j.is_number()) r.Fail("expected a number");
-        v = j.get<float>();
-    }
-    static Json Write(const float& v, DataWriter&) { return DataWriter::Float(v); }
-};
-
-template <>
-struct ValueTraits<std::string> : PlainTraits<std::string> {
-    static void Read(std::string& v, const Json& j, DataReader& r) {
-        if (!j.is_string()) r.Fail("expected a string");
-        v = j.get<std::string>();
-    }
-    static Json Write(const std::string& v, DataWriter&) { return v; }
-};
-
-template <>
-struct ValueTraits<Vec2> : PlainTraits<Vec2> {
-    static void Read(Vec2& v, const Json& j, DataReader& r);
-    static Json Write(const Vec2& v, DataWriter&);
-};
-
-template <>
-struct ValueTraits<Vec3> : PlainTraits<Vec3> {
-    static void Read(Vec3& v, const Json& j, DataReader& r);
-    static Json Write(const Vec3& v, DataWriter&);
-};
+// Each value type reads from and writes into JSON values it only names here (the JSON type is
+// complete in registry.cpp, not in this header), so registering a type costs no JSON parser.
+// `Write(v, w, out)` fills `out`; the plain types also return their value (`Write(v, w)`).
+#define CROSSWIRE_PLAIN_TRAITS(V)                              \
+    template <>                                                \
+    struct ValueTraits<V> : PlainTraits<V> {                   \
+        static void Read(V& v, const Json& j, DataReader& r);  \
+        static void Write(const V& v, DataWriter& w, Json& out); \
+        static Json Write(const V& v, DataWriter& w);          \
+    };
+CROSSWIRE_PLAIN_TRAITS(bool)
+CROSSWIRE_PLAIN_TRAITS(int)
+CROSSWIRE_PLAIN_TRAITS(float)
+CROSSWIRE_PLAIN_TRAITS(std::string)
+CROSSWIRE_PLAIN_TRAITS(Vec2)
+CROSSWIRE_PLAIN_TRAITS(Vec3)
+#undef CROSSWIRE_PLAIN_TRAITS
 
 // Rotations are Euler degrees in data.
 template <>
 struct ValueTraits<Quat> : PlainTraits<Quat> {
     static void Read(Quat& v, const Json& j, DataReader& r);
-    static Json Write(const Quat& v, DataWriter&);
+    static void Write(const Quat& v, DataWriter& w, Json& out);
+    static Json Write(const Quat& v, DataWriter& w);
     static Json WriteEuler(Vec3 euler);
 };
+
+namespace detail {
+// The JSON work of the value templates below, done in registry.cpp.
+long long ReadEnum(const Json& j, DataReader& r, const EnumTable& table);
+void WriteEnum(const EnumTable& table, long long value, Json& out);
+// Defers a reference (nothing for null).
+void ReadRef(const Json& j, DataReader& r, std::string wanted, std::function<bool(Object*)> assign);
+// null for no target.
+void WriteRef(DataWriter& w, const Object* target, Json& out);
+// The asset path a value names, or nullptr for null; fails on anything else.
+const std::string* ReadAssetPath(const Json& j, DataReader& r);
+void WriteNull(Json& out);
+void WriteString(const std::string& text, Json& out);
+// The element count of an array; fails with `what` on anything else.
+size_t ReadArraySize(const Json& j, DataReader& r, const char* what);
+const Json& ArrayElement(const Json& j, size_t index);
+// Makes `out` an empty array; AppendElement adds a null element to fill in.
+void WriteArray(Json& out);
+Json& AppendElement(Json& out);
+// Calls f for each member of an object; fails (naming the record) on anything else.
+void ReadMembers(const Json& j, DataReader& r, const std::string& record,
+                 const std::function<void(const std::string& key, const Json& value)>& f);
+// Makes `out` an empty object; ObjectMember adds a null member to fill in.
+void WriteObject(Json& out);
+Json& ObjectMember(Json& out, const std::string& key);
+}  // namespace detail
 
 // An object's layer in data: its number, or its name in the physics settings.
 int ReadLayer(const Json& j, DataReader& r);
@@ -413,22 +411,17 @@ int ReadLayer(const Json& j, DataReader& r);
 template <>
 struct ValueTraits<LayerMask> : PlainTraits<LayerMask> {
     static void Read(LayerMask& v, const Json& j, DataReader& r);
-    static Json Write(const LayerMask& v, DataWriter&);
+    static void Write(const LayerMask& v, DataWriter& w, Json& out);
+    static Json Write(const LayerMask& v, DataWriter& w);
 };
 
 template <NamedEnum E>
 struct ValueTraits<E> : PlainTraits<E> {
     static void Read(E& v, const Json& j, DataReader& r) {
-        const EnumTable& t = CrosswireEnumTable(E{});
-        if (!j.is_string()) r.Fail("expected an enum name");
-        auto value = t.ValueOf(j.get_ref<const std::string&>());
-        if (!value) r.Fail("'" + j.get<std::string>() + "' is not a value of the enum");
-        v = static_cast<E>(*value);
+        v = static_cast<E>(detail::ReadEnum(j, r, CrosswireEnumTable(E{})));
     }
-    static Json Write(const E& v, DataWriter&) {
-        const std::string* name = CrosswireEnumTable(E{}).NameOf(static_cast<long long>(v));
-        if (name) return *name;
-        return static_cast<long long>(v);
+    static void Write(const E& v, DataWriter&, Json& out) {
+        detail::WriteEnum(CrosswireEnumTable(E{}), static_cast<long long>(v), out);
     }
 };
 
@@ -442,19 +435,17 @@ struct ValueTraits<Ref<T>> {
     }
     static void Read(Ref<T>& v, const Json& j, DataReader& r) {
         v = Ref<T>();
-        if (j.is_null()) return;
         Ref<T>* slot = &v;
-        r.Defer(j, WantedName(), [slot](Object* o) {
+        detail::ReadRef(j, r, WantedName(), [slot](Object* o) {
             T* t = ArgAsObject<T>(ArgValue(Ref<Object>(o)));
             if (!t) return false;
             *slot = Ref<T>(t);
             return true;
         });
     }
-    static Json Write(const Ref<T>& v, DataWriter& w) {
+    static void Write(const Ref<T>& v, DataWriter& w, Json& out) {
         T* t = v.get();
-        if (!t) return nullptr;
-        return w.RefTo(detail::AsObject(t));
+        detail::WriteRef(w, t ? detail::AsObject(t) : nullptr, out);
     }
     static std::string WantedName() {
         if constexpr (std::is_same_v<T, GameObject>) return "an object";
@@ -471,9 +462,9 @@ struct ValueTraits<std::shared_ptr<T>> {
     static void Remap(std::shared_ptr<T>&, const CopyMap&) {}
     static void Read(std::shared_ptr<T>& v, const Json& j, DataReader& r) {
         v.reset();
-        if (j.is_null()) return;
-        if (!j.is_string()) r.Fail("expected an asset path");
-        const std::string& path = j.get_ref<const std::string&>();
+        const std::string* found = detail::ReadAssetPath(j, r);
+        if (!found) return;
+        const std::string& path = *found;
         try {
             v = Assets::Load<T>(path);
         } catch (const Error& e) {
@@ -481,10 +472,10 @@ struct ValueTraits<std::shared_ptr<T>> {
         }
         if (!v) r.Fail("no asset '" + path + "'");
     }
-    static Json Write(const std::shared_ptr<T>& v, DataWriter&) {
-        if (!v) return nullptr;
-        if constexpr (std::is_base_of_v<Asset, T>) return v->path();
-        else return Assets::PathOf(v.get());
+    static void Write(const std::shared_ptr<T>& v, DataWriter&, Json& out) {
+        if (!v) return detail::WriteNull(out);
+        if constexpr (std::is_base_of_v<Asset, T>) detail::WriteString(v->path(), out);
+        else detail::WriteString(Assets::PathOf(v.get()), out);
     }
 };
 
@@ -503,19 +494,18 @@ struct ValueTraits<std::vector<E>> {
         for (E& e : v) ValueTraits<E>::Remap(e, m);
     }
     static void Read(std::vector<E>& v, const Json& j, DataReader& r) {
-        if (!j.is_array()) r.Fail("expected an array");
+        const size_t n = detail::ReadArraySize(j, r, "expected an array");
         // Sized before any element is read: deferred references point into the elements.
         v.clear();
-        v.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
+        v.resize(n);
+        for (size_t i = 0; i < n; ++i) {
             DataReader::Scope s(r, i);
-            ValueTraits<E>::Read(v[i], j[i], r);
+            ValueTraits<E>::Read(v[i], detail::ArrayElement(j, i), r);
         }
     }
-    static Json Write(const std::vector<E>& v, DataWriter& w) {
-        Json out = Json::array();
-        for (const E& e : v) out.push_back(ValueTraits<E>::Write(e, w));
-        return out;
+    static void Write(const std::vector<E>& v, DataWriter& w, Json& out) {
+        detail::WriteArray(out);
+        for (const E& e : v) ValueTraits<E>::Write(e, w, detail::AppendElement(out));
     }
 };
 
@@ -532,7 +522,9 @@ public:
     // `owner` is the registered root pointer: Component* for components, Asset* for assets,
     // the record itself for records.
     virtual void Read(void* owner, const Json& j, DataReader& r) const = 0;
-    [[nodiscard]] virtual Json Write(const void* owner, DataWriter& w) const = 0;
+    // A binding gives one of the two writes; each one's default goes through the other.
+    [[nodiscard]] virtual Json Write(const void* owner, DataWriter& w) const;
+    virtual void WriteTo(const void* owner, DataWriter& w, Json& out) const;
     virtual void Copy(void* dst, const void* src) const = 0;
     virtual void Remap(void* owner, const CopyMap& m) const = 0;
 };
@@ -564,8 +556,8 @@ public:
     void Read(void* owner, const Json& j, DataReader& r) const override {
         ValueTraits<V>::Read(detail::OwnerCast<Owner>(owner)->*_m, j, r);
     }
-    Json Write(const void* owner, DataWriter& w) const override {
-        return ValueTraits<V>::Write(detail::OwnerCast<Owner>(owner)->*_m, w);
+    void WriteTo(const void* owner, DataWriter& w, Json& out) const override {
+        ValueTraits<V>::Write(detail::OwnerCast<Owner>(owner)->*_m, w, out);
     }
     void Copy(void* dst, const void* src) const override {
         ValueTraits<V>::Copy(detail::OwnerCast<Owner>(dst)->*_m, detail::OwnerCast<Owner>(src)->*_m);
@@ -586,9 +578,9 @@ public:
         ValueTraits<V>::Read(v, j, r);
         (detail::OwnerCast<Owner>(owner)->*_set)(v);
     }
-    Json Write(const void* owner, DataWriter& w) const override {
+    void WriteTo(const void* owner, DataWriter& w, Json& out) const override {
         const V v = (detail::OwnerCast<Owner>(owner)->*_get)();
-        return ValueTraits<V>::Write(v, w);
+        ValueTraits<V>::Write(v, w, out);
     }
     void Copy(void* dst, const void* src) const override {
         (detail::OwnerCast<Owner>(dst)->*_set)((detail::OwnerCast<Owner>(src)->*_get)());
@@ -798,19 +790,17 @@ struct ValueTraits<R> {
         for (const FieldBinding* f : ReflectionOf<R>().refFields()) f->Remap(&v, m);
     }
     static void Read(R& v, const Json& j, DataReader& r) {
-        if (!j.is_object()) r.Fail("expected an object (record " + ReflectionOf<R>().name + ")");
         const TypeReflection& t = ReflectionOf<R>();
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            DataReader::Scope s(r, it.key());
-            const FieldBinding* f = t.FindField(it.key());
+        detail::ReadMembers(j, r, t.name, [&](const std::string& key, const Json& value) {
+            DataReader::Scope s(r, key);
+            const FieldBinding* f = t.FindField(key);
             if (!f) r.Fail("unknown field of record " + t.name);
-            f->Read(&v, it.value(), r);
-        }
+            f->Read(&v, value, r);
+        });
     }
-    static Json Write(const R& v, DataWriter& w) {
-        Json out = Json::object();
-        for (const FieldBinding* f : ReflectionOf<R>().fields()) out[f->name] = f->Write(&v, w);
-        return out;
+    static void Write(const R& v, DataWriter& w, Json& out) {
+        detail::WriteObject(out);
+        for (const FieldBinding* f : ReflectionOf<R>().fields()) f->WriteTo(&v, w, detail::ObjectMember(out, f->name));
     }
 };
 
@@ -847,6 +837,7 @@ namespace detail {
 std::shared_ptr<WiredListener> ReadWired(const Json& j, DataReader& r, ParamKind raisedKind, const std::type_info* raisedType,
                                          bool canRaise, std::function<void(ObjectId)> setTarget);
 Json WriteWired(const WiredListener& l, DataWriter& w);
+void WriteWired(const WiredListener& l, DataWriter& w, Json& out);
 
 template <typename A>
 ArgValue ToArg(A&& a) {
@@ -887,7 +878,7 @@ struct ValueTraits<Signal<Args...>> {
         }
     }
     static void Read(S& s, const Json& j, DataReader& r) {
-        if (!j.is_array()) r.Fail("expected a list of listeners");
+        const size_t n = detail::ReadArraySize(j, r, "expected a list of listeners");
         s.RemoveAllListeners();
         ParamKind kind = ParamKind::None;
         const std::type_info* type = nullptr;
@@ -895,21 +886,20 @@ struct ValueTraits<Signal<Args...>> {
             kind = detail::KindOfParams<Args...>();
             type = detail::TypeOfParams<Args...>();
         }
-        for (size_t i = 0; i < j.size(); ++i) {
+        for (size_t i = 0; i < n; ++i) {
             DataReader::Scope scope(r, i);
             S* signal = &s;
             const size_t index = s.listeners().size();
-            auto wl = detail::ReadWired(j[i], r, kind, type, sizeof...(Args) <= 1, [signal, index](ObjectId id) {
+            auto wl = detail::ReadWired(detail::ArrayElement(j, i), r, kind, type, sizeof...(Args) <= 1, [signal, index](ObjectId id) {
                 if (index < signal->listeners().size()) signal->mutableListeners()[index].target = id;
             });
             s.AddWired(MakeFn(wl), wl->targetId(), wl);
         }
     }
-    static Json Write(const S& s, DataWriter& w) {
-        Json out = Json::array();
+    static void Write(const S& s, DataWriter& w, Json& out) {
+        detail::WriteArray(out);
         for (const auto& l : s.listeners())
-            if (l.wired && !l.removed) out.push_back(detail::WriteWired(*l.wired, w));
-        return out;
+            if (l.wired && !l.removed) detail::WriteWired(*l.wired, w, detail::AppendElement(out));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "engine/data/scene_file.h"
+#include "engine/data/json.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/instantiate.h"
@@ -489,7 +490,7 @@ GameObject* Prefab::Template() const {
     building.insert(this);
     try {
         GameObject* holder = SceneFile::TemplateHolder();
-        GameObject* root = SceneFile::BuildTree(data, file, holder->transform());
+        GameObject* root = SceneFile::BuildTree(*data, file, holder->transform());
         Engine::Current().EndConstruction(root);
         _template = root;
     } catch (...) {

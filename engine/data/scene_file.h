@@ -5,7 +5,7 @@
 #include "engine/math/quat.h"
 #include "engine/math/vec3.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <span>

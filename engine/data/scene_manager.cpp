@@ -1,4 +1,5 @@
 #include "engine/data/scene_manager.h"
+#include "engine/data/json.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/error.h"
@@ -76,7 +77,7 @@ void SceneManager::Read(SceneOperation& op) {
     std::ostringstream text;
     text << in.rdbuf();
     try {
-        op._data = nlohmann::json::parse(text.str());
+        op._data = std::make_shared<nlohmann::json>(nlohmann::json::parse(text.str()));
     } catch (const nlohmann::json::parse_error& e) {
         throw Error(fmt::format("{}: object '-': field '-': malformed JSON: {}", file->string(), e.what()));
     }
@@ -97,14 +98,14 @@ void SceneManager::Switch(SceneOperation& op) {
     const std::string& path = buildList()[static_cast<size_t>(op._index)];
     _active = Scene{op._index, path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1)};
     try {
-        SceneFile::Build(op._data, op._file);
+        SceneFile::Build(*op._data, op._file);
     } catch (...) {
-        op._data = nullptr;
+        op._data.reset();
         op._done = true;
         op._failed = true;
         throw;
     }
-    op._data = nullptr;
+    op._data.reset();
     op._progress = 1;
     op._done = true;
 }

@@ -4,7 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <deque>
 #include <memory>
@@ -38,7 +38,8 @@ private:
     bool _done = false;
     bool _failed = false;
     bool _read = false;
-    nlohmann::json _data;
+    // The scene file read, until it is built.
+    std::shared_ptr<nlohmann::json> _data;
     std::string _file;
 };
 

@@ -1,4 +1,5 @@
 #include "engine/physics/physics_registration.h"
+#include "engine/data/json.h"
 
 #include "engine/core/layers.h"
 #include "engine/data/registry.h"

@@ -1,4 +1,5 @@
 #include "engine/render/mesh_value.h"
+#include "engine/data/json.h"
 
 #include "engine/core/error.h"
 #include "engine/core/log.h"
@@ -167,6 +168,10 @@ void ValueTraits<std::shared_ptr<Mesh>>::Read(std::shared_ptr<Mesh>& v, const Js
         failure = e.what();
     }
     if (!failure.empty()) r.Fail(failure);
+}
+
+void ValueTraits<std::shared_ptr<Mesh>>::Write(const std::shared_ptr<Mesh>& v, DataWriter& w, Json& out) {
+    out = Write(v, w);
 }
 
 Json ValueTraits<std::shared_ptr<Mesh>>::Write(const std::shared_ptr<Mesh>& v, DataWriter&) {

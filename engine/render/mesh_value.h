@@ -37,6 +37,7 @@ struct ValueTraits<std::shared_ptr<Mesh>> {
     static void Copy(std::shared_ptr<Mesh>& dst, const std::shared_ptr<Mesh>& src) { dst = src; }
     static void Remap(std::shared_ptr<Mesh>&, const CopyMap&) {}
     static void Read(std::shared_ptr<Mesh>& v, const Json& j, DataReader& r);
+    static void Write(const std::shared_ptr<Mesh>& v, DataWriter& w, Json& out);
     static Json Write(const std::shared_ptr<Mesh>& v, DataWriter& w);
 };
 

@@ -1,4 +1,5 @@
 #include "engine/render/window.h"
+#include <SDL.h>
 
 #include "engine/core/error.h"
 #include "engine/core/log.h"

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <SDL.h>
+struct SDL_Window;
+union SDL_Event;
 
 #include <string>
 
@@ -42,7 +43,7 @@ public:
 
 private:
     SDL_Window* _window = nullptr;
-    SDL_GLContext _context = nullptr;
+    void* _context = nullptr;  // SDL_GLContext
     int _width = 0;
     int _height = 0;
     bool _fullscreen = false;

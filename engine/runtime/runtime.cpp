@@ -1,4 +1,5 @@
 #include "engine/runtime/runtime.h"
+#include <SDL.h>
 
 #include "engine/anim/anim_registration.h"
 #include "engine/anim/animation.h"

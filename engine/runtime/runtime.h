@@ -2,10 +2,11 @@
 
 #include "engine/audio/audio_device.h"
 
-#include <SDL_events.h>
 
 #include <functional>
 #include <optional>
+
+union SDL_Event;
 
 namespace engine {
 

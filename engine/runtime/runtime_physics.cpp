@@ -7,6 +7,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/mesh_value.h"
 #include "engine/runtime/runtime_parts.h"
+#include "engine/data/json.h"
 
 #include <memory>
 

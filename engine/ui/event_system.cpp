@@ -1,4 +1,5 @@
 #include "engine/ui/event_system.h"
+#include <SDL.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/guard.h"

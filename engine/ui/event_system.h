@@ -5,10 +5,11 @@
 #include "engine/ui/keyboard_controls.h"
 #include "engine/ui/pointer_events.h"
 
-#include <SDL_events.h>
 
 #include <cstdint>
 #include <vector>
+
+union SDL_Event;
 
 namespace engine {
 

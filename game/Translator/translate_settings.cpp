@@ -8,6 +8,7 @@
 #include "engine/platform/preference_store.h"
 
 #include <fmt/format.h>
+#include <pugixml.hpp>
 
 namespace Varnelo::Translator {
 namespace {
@@ -143,6 +144,10 @@ std::shared_ptr<TranslateSettings> TranslateSettings::Load() {
     if (!settings) throw engine::Error(fmt::format("TranslateSettings: no data asset at path \"{}\"", kAssetPath));
     return settings;
 }
+
+TranslateSettings::TranslateSettings() = default;
+
+TranslateSettings::~TranslateSettings() = default;
 
 void TranslateSettings::Register(engine::TypeBuilder<TranslateSettings>& t) {
     t.Name("TranslateSettings")

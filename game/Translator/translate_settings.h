@@ -7,13 +7,17 @@
 #include "engine/data/registry.h"
 #include "engine/platform/application.h"
 
-#include <pugixml.hpp>
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The parsed documents stay behind their pointers, so the XML parser's header is only in the
+// files that read them.
+namespace pugi {
+class xml_document;
+}
 
 namespace Varnelo::Translator {
 
@@ -27,6 +31,9 @@ class TranslateSettings : public engine::Asset {
 public:
     static constexpr std::string_view kAssetPath = "TranslateSettings";
     static constexpr std::string_view kSelectedKey = "selectedLanguage";
+
+    TranslateSettings();
+    ~TranslateSettings() override;
 
     // Every initialisation makes the device's language the selected one.
     bool startLanguageLikeSystem = false;

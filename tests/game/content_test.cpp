@@ -1,4 +1,5 @@
 #include "tests/game/game_fixture.h"
+#include <pugixml.hpp>
 
 #include "game/Scripts/Settings/settings.h"
 #include "game/Translator/language.h"

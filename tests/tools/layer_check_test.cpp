@@ -88,7 +88,41 @@ const IncludeCase kIncludes[] = {
      "\"tests/support/engine_fixture.h\": the program never includes tests/"},
     {"UnknownEngineFolder", "game/a.cpp", "engine/nowhere/x.h", "\"engine/nowhere/x.h\": no module nowhere"},
     {"TestsIncludeAnything", "tests/engine/core/a_test.cpp", "game/Scripts/x.h", ""},
+    {"TheJsonTypeInASource", "engine/data/scene.cpp", "engine/data/json.h", ""},
+    {"TheJsonTypeInAHeader", "engine/data/scene.h", "engine/data/json.h",
+     "\"engine/data/json.h\" stays out of headers: forward-declare what the header names"},
 };
+
+// Library headers in angle brackets: only the heavy ones are watched, and only in headers.
+struct LibraryCase {
+    const char* name;
+    const char* file;
+    const char* include;
+    bool reported;
+};
+
+class LibraryRule : public LayerCheckTest, public ::testing::WithParamInterface<LibraryCase> {};
+
+TEST_P(LibraryRule, HeavyLibrariesStayOutOfHeaders) {
+    const LibraryCase& c = GetParam();
+    Write(c.file, std::string("#pragma once\n#include <") + c.include + ">\n");
+    EXPECT_EQ(Problems().size(), c.reported ? 1u : 0u) << ::testing::PrintToString(Problems());
+}
+
+const LibraryCase kLibraries[] = {
+    {"JsonInAnEngineHeader", "engine/data/a.h", "nlohmann/json.hpp", true},
+    {"JsonDeclarationsInAHeader", "engine/data/a.h", "nlohmann/json_fwd.hpp", false},
+    {"JsonInASource", "engine/data/a.cpp", "nlohmann/json.hpp", false},
+    {"SdlInAHeader", "engine/render/window.h", "SDL.h", true},
+    {"SdlEventsInAHeader", "engine/render/input.h", "SDL_events.h", true},
+    {"XmlInAGameHeader", "game/Translator/a.h", "pugixml.hpp", true},
+    {"XmlInAGameSource", "game/Translator/a.cpp", "pugixml.hpp", false},
+    {"TheAppIsNotWatched", "app/options.h", "SDL.h", false},
+    {"OtherLibraries", "engine/core/a.h", "fmt/format.h", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(LayerCheck, LibraryRule, ::testing::ValuesIn(kLibraries),
+                         [](const ::testing::TestParamInfo<LibraryCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(LayerCheck, IncludeRule, ::testing::ValuesIn(kIncludes),
                          [](const ::testing::TestParamInfo<IncludeCase>& info) { return std::string(info.param.name); });

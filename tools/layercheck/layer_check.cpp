@@ -39,6 +39,18 @@ std::string ModuleOf(const std::string& path) {
     return {};
 }
 
+// Heavy libraries that stay out of every header of the engine and the game: their types are
+// forward-declared there (json_fwd.hpp, SDL_Event, pugi::xml_document) and only .cpp files
+// include the real thing. engine/data/json.h is where the engine's .cpp files get the JSON type.
+constexpr const char* kNotInHeaders[] = {"nlohmann/json.hpp", "SDL.h", "SDL_events.h", "pugixml.hpp",
+                                         "engine/data/json.h"};
+constexpr const char* kJsonHeader = "engine/data/json.h";
+
+bool IsHeader(const fs::path& file) {
+    const std::string ext = file.extension().string();
+    return ext == ".h" || ext == ".hpp";
+}
+
 }  // namespace
 
 bool Graph::Allows(const std::string& from, const std::string& to) const {
@@ -88,6 +100,7 @@ Graph ReadGraph(const fs::path& root) {
 std::vector<Violation> CheckIncludes(const fs::path& root, const Graph& graph) {
     std::vector<Violation> out;
     static const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
+    static const std::regex anyInclude(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
     for (const char* top : {kEngine, "game", "app"}) {
         if (!fs::exists(root / top)) continue;
         std::vector<fs::path> files;
@@ -107,6 +120,15 @@ std::vector<Violation> CheckIncludes(const fs::path& root, const Graph& graph) {
             while (std::getline(in, line)) {
                 ++number;
                 std::smatch m;
+                if (top != std::string("app") && IsHeader(file) && rel != kJsonHeader &&
+                    std::regex_search(line, m, anyInclude)) {
+                    for (const char* heavy : kNotInHeaders) {
+                        if (m[1] == heavy) {
+                            out.push_back({rel, number,
+                                           "\"" + m[1].str() + "\" stays out of headers: forward-declare what the header names"});
+                        }
+                    }
+                }
                 if (!std::regex_search(line, m, include)) continue;
                 const std::string target = m[1];
                 const std::string to = ModuleOf(target);

@@ -1,4 +1,5 @@
 #include "engine/data/scene_file.h"
+#include "engine/data/json.h"
 
 #include "engine/core/instantiate.h"
 #include "engine/data/registry.h"

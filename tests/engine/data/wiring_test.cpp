@@ -3,6 +3,7 @@
 #include "engine/data/scene_file.h"
 #include "tests/engine/data/data_test_types.h"
 #include "tests/support/engine_fixture.h"
+#include "engine/data/json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "tests/engine/runtime/runtime_fixture.h"
+#include "engine/data/json.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/instantiate.h"

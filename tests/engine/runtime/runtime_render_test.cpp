@@ -1,4 +1,5 @@
 #include "tests/engine/runtime/runtime_fixture.h"
+#include "engine/data/json.h"
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/error.h"

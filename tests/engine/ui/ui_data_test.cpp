@@ -1,4 +1,5 @@
 #include "tests/engine/ui/ui_fixture.h"
+#include "engine/data/json.h"
 
 #include "engine/data/scene_file.h"
 #include "engine/ui/button.h"

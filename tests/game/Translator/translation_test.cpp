@@ -1,4 +1,5 @@
 #include "tests/game/game_fixture.h"
+#include <pugixml.hpp>
 
 #include "game/Translator/translate_settings.h"
 #include "game/Translator/translated_text.h"

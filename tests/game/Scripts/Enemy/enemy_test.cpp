@@ -1,4 +1,5 @@
 #include "tests/game/game_fixture.h"
+#include "engine/data/json.h"
 
 #include "game/Scripts/Enemy/enemy.h"
 #include "game/Scripts/Enemy/enemy_counter.h"

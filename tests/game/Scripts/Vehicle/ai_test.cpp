@@ -2,6 +2,7 @@
 #include "game/Scripts/Vehicle/path_point.h"
 #include "game/Scripts/Vehicle/vehicle.h"
 #include "tests/game/game_fixture.h"
+#include "engine/data/json.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/random.h"

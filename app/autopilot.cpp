@@ -13,6 +13,7 @@
 #include "game/Scripts/Enemy/enemy.h"
 #include "game/Scripts/Enemy/tank_enemy.h"
 #include "game/Scripts/Ptyr/rocket.h"
+#include "game/Scripts/fpv.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -41,6 +42,10 @@ constexpr float kMaxDragStep = 60.0f;
 constexpr float kAimedDegrees = 0.35f;
 // Walk until the launcher is this close (the use reach is 4 from the eyes).
 constexpr float kUseDistance = 2.6f;
+// A drone nearer than this is shot down before any enemy; nearer than the second there is no
+// shooting it without being inside the blast.
+constexpr float kDroneReach = 150.0f;
+constexpr float kDroneTooClose = 15.0f;
 
 // A control on screen by its name: the map's HUD first (its controls are its children), then
 // anywhere (the menu's buttons), so a scene object that happens to share a control's name is
@@ -173,7 +178,11 @@ void Autopilot::ScopeIn() {
 }
 
 void Autopilot::AimAndFire() {
-    GameObject* target = PickTarget();
+    GameObject* drone = _mode == Mode::Play ? ThreateningDrone() : nullptr;
+    if (drone && drone != _drone.get() && std::getenv("CROSSWIRE_AUTOPILOT_TRACE"))
+        std::printf("autopilot: drone at %.2f s\n", engine::Time::time());
+    _drone = engine::Ref<GameObject>(drone);
+    GameObject* target = drone ? drone : PickTarget();
     const engine::Camera* scope = engine::Camera::main();
     if (!target) {
         LiftLook();
@@ -181,7 +190,7 @@ void Autopilot::AimAndFire() {
         return;
     }
     if (!scope) return;
-    Vec3 point = AimPoint(*target);
+    Vec3 point = drone ? drone->transform()->position() : AimPoint(*target);
     if (_mode == Mode::Miss) {
         // Beside the tank, inside the reach of its watch but well outside the blast.
         const Vec3 line = point - scope->transform()->position();
@@ -205,7 +214,9 @@ void Autopilot::Flying() {
         if (_phaseTime > 0.5f) Enter(Phase::Waiting);
         return;
     }
-    if (scope && current && current->activeInHierarchy()) Look(AimError(*scope->transform(), AimPoint(*current)), 0.1f, 0.1f);
+    if (GameObject* drone = _drone.get(); scope && drone && drone->activeInHierarchy())
+        Look(AimError(*scope->transform(), drone->transform()->position()), 0.1f, 0.1f);
+    else if (scope && current && current->activeInHierarchy()) Look(AimError(*scope->transform(), AimPoint(*current)), 0.1f, 0.1f);
     else LiftLook();
     if (_phaseTime > 0.5f && !RocketInFlight()) {
         LiftLook();
@@ -246,6 +257,23 @@ GameObject* Autopilot::PickTarget() {
     }
     _target = engine::Ref<GameObject>(best);
     if (best && std::getenv("CROSSWIRE_AUTOPILOT_TRACE")) std::printf("autopilot: target %s at %.2f s\n", best->name.c_str(), engine::Time::time());
+    return best;
+}
+
+GameObject* Autopilot::ThreateningDrone() {
+    const GameObject* player = GameObject::FindWithTag("Player");
+    if (!player) return nullptr;
+    const Vec3 from = player->transform()->position();
+    GameObject* best = nullptr;
+    float bestDistance = 0;
+    for (FPV* drone : engine::FindObjectsOfType<FPV>()) {
+        const float d = (drone->transform()->position() - from).magnitude();
+        if (d > kDroneReach || d < kDroneTooClose) continue;
+        if (!best || d < bestDistance) {
+            best = drone->gameObject();
+            bestDistance = d;
+        }
+    }
     return best;
 }
 

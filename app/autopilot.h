@@ -59,6 +59,8 @@ private:
 
     // The enemy to shoot next (nearest alive), or null; the point to aim at on it.
     engine::GameObject* PickTarget();
+    // A drone close enough to be shot down before it arrives (the nearest), or null.
+    [[nodiscard]] static engine::GameObject* ThreateningDrone();
     engine::Vec3 AimPoint(engine::GameObject& target) const;
     // How far the view must turn to look at the point.
     [[nodiscard]] static Aim AimError(const engine::Transform& view, engine::Vec3 point);
@@ -87,6 +89,8 @@ private:
     const char* _pressed = nullptr;
     int _steady = 0;
     engine::Ref<engine::GameObject> _target;
+    // The drone the rocket in flight was fired at, if it was.
+    engine::Ref<engine::GameObject> _drone;
     bool _fired = false;
     bool _returnFireSeen = false;
 };

@@ -49,7 +49,23 @@ struct Options {
     int height = 720;
     bool autopilot = false;
     std::string autopilotMode;
+    // Soak runs: the map's ending does not end the run, and the resident size is printed every
+    // so many seconds of game time.
+    bool keepRunning = false;
+    float markEvery = 0;
 };
+
+// The process's resident size in KiB, or -1 where the system does not say.
+long ResidentKiB() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+    std::fclose(f);
+    return kib;
+}
 
 // How the map ended: the first win or loss its controllers announce.
 class OutcomeWatch {
@@ -149,11 +165,17 @@ int RunHeadless(const Options& o) {
     // quarter of an hour of game time) ends it.
     const long frames = o.frames.value_or(static_cast<long>((pilot ? 900.0f : 10.0f) / o.fixedDt));
     long frame = 0;
-    while (frame < frames && !outcome.decided() && !engine::Application::quitRequested()) {
+    double nextMark = o.markEvery;
+    while (frame < frames && (o.keepRunning || !outcome.decided()) && !engine::Application::quitRequested()) {
         if (pilot) pilot->BeforeFrame(o.fixedDt);
         e.Step(o.fixedDt);
         outcome.Frame();
         ++frame;
+        if (o.markEvery > 0 && e.time() >= nextMark) {
+            std::printf("mark: %.0f s of game time, resident %ld KiB\n", e.time(), ResidentKiB());
+            std::fflush(stdout);
+            nextMark += o.markEvery;
+        }
     }
     if (pilot) std::printf("return fire: %s\n", pilot->returnFireSeen() ? "seen" : "none");
     PrintOutcome(outcome.result(), frame);
@@ -260,6 +282,9 @@ int main(int argc, char** argv) {
     CLI::Option* autopilot = app.add_option("--autopilot", o.autopilotMode,
                                              "play with the scripted operator: play (the default), miss (launch past a tank) or idle")
                                  ->expected(0, 1);
+    app.add_flag("--keep-running", o.keepRunning, "headless: play on after the map's ending until --frames (soak runs)");
+    app.add_option("--mark-every", o.markEvery, "headless: print the resident size every this many seconds of game time")
+        ->check(CLI::PositiveNumber);
     app.add_option("--width", o.width, "window width in pixels")->check(CLI::Range(64, 16384));
     app.add_option("--height", o.height, "window height in pixels")->check(CLI::Range(64, 16384));
     try {

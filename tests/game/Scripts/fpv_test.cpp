@@ -1,6 +1,7 @@
 #include "tests/game/Scripts/Player/player_fixture.h"
 
 #include "game/Scripts/Spawner/spawner.h"
+#include "game/Scripts/Teleporter/car.h"
 #include "game/Scripts/fpv.h"
 #include "game/UIInputSystem/u_axis.h"
 
@@ -17,10 +18,6 @@
 #include "engine/math/vec3.h"
 #include "engine/ui/ui_image.h"
 
-#if __has_include("game/Scripts/Teleporter/car.h")
-#include "game/Scripts/Teleporter/car.h"
-#define CROSSWIRE_HAS_CAR 1
-#endif
 
 #include <gtest/gtest.h>
 
@@ -134,7 +131,6 @@ TEST_F(FPVTest, TheMarkerGoesOnceToWhereThePlayerStoodAndTheDroneDivesThere) {
     EXPECT_LT(Vec3::Distance(drone->transform()->position(), stood), before);
 }
 
-#ifdef CROSSWIRE_HAS_CAR
 TEST_F(FPVTest, APlayerRidingACarIsNotDivedAtUntilTheNextCheckAfterLeavingIt) {
     engine::GameObject* carObject = MakeInactive("Car");
     player->car = carObject->AddComponent<Car>();
@@ -147,7 +143,6 @@ TEST_F(FPVTest, APlayerRidingACarIsNotDivedAtUntilTheNextCheckAfterLeavingIt) {
     Seconds(1.1f);
     EXPECT_LT(Vec3::Distance(drone->target->position(), body->transform()->position()), 1e-4f);
 }
-#endif
 
 TEST_F(FPVTest, PropellersSpinUpByOnePercentOfTheGapPerStepAndTurnTheirParts) {
     FPV* drone = Spawn(Template("Drone"));

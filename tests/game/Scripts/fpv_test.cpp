@@ -13,6 +13,7 @@
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
 #include "engine/data/asset.h"
+#include "engine/data/json.h"
 #include "engine/data/scene_file.h"
 #include "engine/math/quat.h"
 #include "engine/math/vec3.h"

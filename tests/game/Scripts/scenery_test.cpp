@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
+#include "engine/data/json.h"
 #include "engine/data/registry.h"
 #include "engine/data/scene_file.h"
 #include "engine/math/quat.h"

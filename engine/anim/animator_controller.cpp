@@ -1,5 +1,6 @@
 #include "engine/anim/animator_controller.h"
 
+#include "engine/core/checked_number.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/platform/content_path.h"
@@ -34,9 +35,9 @@ public:
 
     float Number(const json& j, const std::string& where) const {
         if (!j.is_number()) Fail(where, "must be a number");
-        const float v = j.get<float>();
-        if (!std::isfinite(v)) Fail(where, "must be finite");
-        return v;
+        const std::optional<float> v = CheckedFloat(j.get<double>());
+        if (!v) Fail(where, "must be a finite number within float range");
+        return *v;
     }
 
     std::string String(const json& j, const std::string& where) const {
@@ -146,10 +147,17 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_
     json j;
     try {
         j = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         throw Error(fmt::format("{}: not valid JSON: {}", source, e.what()));
     }
-    return FromJson(j, std::move(source));
+    const std::string named = source;
+    try {
+        return FromJson(j, std::move(source));
+    } catch (const Error&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw Error(fmt::format("{}: {}", named, e.what()));
+    }
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const json& j, std::string source) {

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <typeindex>
 #include <unordered_map>
@@ -27,6 +28,7 @@ struct Cache {
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> others;
     std::unordered_map<const void*, std::string> paths;
     std::unordered_map<std::type_index, OtherLoader> loaders;
+    std::set<std::pair<int, std::string>> loading;
 };
 
 Cache& TheCache() {
@@ -45,7 +47,8 @@ std::string ReadText(const std::filesystem::path& file) {
 Json ParseJson(const std::filesystem::path& file) {
     try {
         return Json::parse(ReadText(file));
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Syntax errors and numbers beyond double range alike.
         throw Error(fmt::format("{}: object '-': field '-': malformed JSON: {}", file.string(), e.what()));
     }
 }
@@ -141,32 +144,47 @@ std::shared_ptr<Asset> Assets::LoadAsset(std::string_view path, Kind kind, const
     if (!file) return nullptr;
 
     std::shared_ptr<Asset> asset;
-    switch (kind) {
-        case Kind::Text: {
-            auto text = std::make_shared<TextAsset>();
-            text->text = ReadText(*file);
-            text->_type = &TypeOf<TextAsset>();
-            asset = text;
-            break;
+    // A data asset whose listeners name it again (directly or through others) would load for ever.
+    const std::pair<int, std::string> loading{static_cast<int>(kind), key};
+    if (c.loading.count(loading))
+        throw Error(fmt::format("{}: object '-': field '-': the asset refers to itself (through its listeners or fields)",
+                                file->string()));
+    c.loading.insert(loading);
+    try {
+        switch (kind) {
+            case Kind::Text: {
+                auto text = std::make_shared<TextAsset>();
+                text->text = ReadText(*file);
+                text->_type = &TypeOf<TextAsset>();
+                asset = text;
+                break;
+            }
+            case Kind::Prefab: {
+                auto prefab = std::make_shared<Prefab>();
+                Json j = ParseJson(*file);
+                if (!j.is_object() || !j.contains("root") || !j["root"].is_object())
+                    throw Error(fmt::format("{}: object '-': field 'root': a prefab is {{\"root\": {{object}}}}", file->string()));
+                prefab->data = std::make_shared<const nlohmann::json>(std::move(j["root"]));
+                prefab->file = file->string();
+                prefab->_type = &TypeOf<Prefab>();
+                asset = prefab;
+                break;
+            }
+            case Kind::Data: {
+                const TypeInfo* made = nullptr;
+                asset = LoadDataAsset(*file, want, made);
+                asset->_type = made;
+                break;
+            }
         }
-        case Kind::Prefab: {
-            auto prefab = std::make_shared<Prefab>();
-            Json j = ParseJson(*file);
-            if (!j.is_object() || !j.contains("root") || !j["root"].is_object())
-                throw Error(fmt::format("{}: object '-': field 'root': a prefab is {{\"root\": {{object}}}}", file->string()));
-            prefab->data = std::make_shared<const nlohmann::json>(std::move(j["root"]));
-            prefab->file = file->string();
-            prefab->_type = &TypeOf<Prefab>();
-            asset = prefab;
-            break;
-        }
-        case Kind::Data: {
-            const TypeInfo* made = nullptr;
-            asset = LoadDataAsset(*file, want, made);
-            asset->_type = made;
-            break;
-        }
+    } catch (const Error&) {
+        c.loading.erase(loading);
+        throw;
+    } catch (const std::exception& e) {
+        c.loading.erase(loading);
+        throw Error(fmt::format("{}: {}", file->string(), e.what()));
     }
+    c.loading.erase(loading);
     asset->_path = key;
     c.assets[{static_cast<int>(kind), key}] = asset;
     c.paths[asset.get()] = key;
@@ -182,7 +200,14 @@ std::shared_ptr<void> Assets::LoadOther(std::string_view path, const std::type_i
     if (loader == c.loaders.end()) throw Error(fmt::format("no loader for assets of type {} (loading '{}')", DemangledName(type), key));
     std::optional<std::filesystem::path> file = FindFile(key, loader->second.extensions);
     if (!file) return nullptr;
-    std::shared_ptr<void> asset = loader->second.load(*file);
+    std::shared_ptr<void> asset;
+    try {
+        asset = loader->second.load(*file);
+    } catch (const Error&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw Error(fmt::format("{}: {}", file->string(), e.what()));
+    }
     if (!asset) return nullptr;
     c.others[{index, key}] = asset;
     c.paths[asset.get()] = key;

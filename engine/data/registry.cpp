@@ -1,8 +1,8 @@
 #include "engine/data/registry.h"
 
-#include "engine/data/json.h"
-
+#include "engine/core/checked_number.h"
 #include "engine/core/log.h"
+#include "engine/data/json.h"
 
 #include <fmt/format.h>
 
@@ -156,7 +156,9 @@ Json ValueTraits<int>::Write(const int& v, DataWriter&) { return v; }
 
 void ValueTraits<float>::Read(float& v, const Json& j, DataReader& r) {
     if (!j.is_number()) r.Fail("expected a number");
-    v = j.get<float>();
+    const std::optional<float> f = CheckedFloat(j.get<double>());
+    if (!f) r.Fail("number beyond float range");
+    v = *f;
 }
 Json ValueTraits<float>::Write(const float& v, DataWriter&) { return DataWriter::Float(v); }
 
@@ -232,7 +234,9 @@ void ReadFloats(float* out, const Json& j, DataReader& r, const char* what) {
     if (!j.is_array() || j.size() != N) r.Fail(std::string("expected ") + what);
     for (size_t i = 0; i < N; ++i) {
         if (!j[i].is_number()) r.Fail(std::string("expected ") + what);
-        out[i] = j[i].get<float>();
+        const std::optional<float> f = CheckedFloat(j[i].get<double>());
+        if (!f) r.Fail("number beyond float range");
+        out[i] = *f;
     }
 }
 }  // namespace
@@ -316,7 +320,7 @@ std::optional<bool> ArgAsBool(const ArgValue& v) {
 std::optional<int> ArgAsInt(const ArgValue& v) {
     if (auto* i = std::get_if<int>(&v)) return *i;
     if (auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
-    if (auto* f = std::get_if<float>(&v)) return static_cast<int>(*f);
+    if (auto* f = std::get_if<float>(&v)) return CheckedInt(*f);
     if (auto* s = std::get_if<std::string>(&v)) return ParseInt(*s);
     return std::nullopt;
 }

@@ -201,11 +201,20 @@ GameObject* SceneReader::BuildInstance(const Json& j, Transform* parent, const s
         }
         if (!prefab) Fail("no prefab '" + p.get<std::string>() + "'");
         if (PrefabsInProgress().count(prefab.get())) Fail("the prefab contains itself");
+        try {
+            prefab->Template();
+        } catch (const Error& e) {
+            Fail(e.what());
+        }
     }
     CopyMap map;
     GameObject* o = CopyTree(*prefab->Template(), parent, map);
     if (!parent) built.push_back(o);
-    if (auto n = j.find("name"); n != j.end()) o->name = n->get<std::string>();
+    if (auto n = j.find("name"); n != j.end()) {
+        DataReader::Scope s(*this, "name");
+        if (!n->is_string()) Fail("expected a string");
+        o->name = n->get<std::string>();
+    }
     AddPaths(o, path);
     ReadCommon(j, o, true);
     if (auto ov = j.find("overrides"); ov != j.end()) {
@@ -242,9 +251,22 @@ GameObject* SceneReader::BuildInstance(const Json& j, Transform* parent, const s
     return o;
 }
 
+// How deep objects are nested in what is being built now, counted across prefab templates
+// built on the way, so no file can nest deeper than the engine's walks of a hierarchy can go.
+int& NestingNow() {
+    static int depth = 0;
+    return depth;
+}
+
 GameObject* SceneReader::BuildObject(const Json& j, Transform* parent, const std::string& parentPath,
                                      std::map<std::string, int>& seen) {
     if (!j.is_object()) Fail("an object must be a JSON object");
+    if (NestingNow() >= SceneFile::kMaxNesting)
+        Fail(fmt::format("objects are nested more than {} levels deep", SceneFile::kMaxNesting));
+    ++NestingNow();
+    struct Leave {
+        ~Leave() { --NestingNow(); }
+    } leave;
     std::string name = "GameObject";
     if (auto n = j.find("name"); n != j.end() && n->is_string()) name = n->get<std::string>();
     const std::string path = fmt::format("{}/{}", parentPath, Piece(name, seen));
@@ -304,13 +326,23 @@ GameObject* SceneReader::BuildObject(const Json& j, Transform* parent, const std
 GameObject* SceneFile::BuildTree(const Json& object, const std::string& file, Transform* parent) {
     SceneReader r(file);
     std::map<std::string, int> seen;
+    // A tree under a parent is not among the reader's roots; what it added goes on failure too.
+    const int kept = parent ? parent->childCount() : 0;
+    auto discard = [&] {
+        for (GameObject* o : r.built) DestroyImmediate(o);
+        if (parent)
+            for (int i = parent->childCount() - 1; i >= kept; --i) DestroyImmediate(parent->GetChild(i)->gameObject());
+    };
     try {
         GameObject* root = r.BuildObject(object, parent, "", seen);
         r.ResolveAll();
         return root;
-    } catch (...) {
-        for (GameObject* o : r.built) DestroyImmediate(o);
+    } catch (const Error&) {
+        discard();
         throw;
+    } catch (const std::exception& e) {
+        discard();
+        throw Error(fmt::format("{}: {}", file, e.what()));
     }
 }
 
@@ -328,9 +360,12 @@ std::vector<GameObject*> SceneFile::Build(const Json& scene, const std::string& 
         std::map<std::string, int> seen;
         for (const Json& o : scene["objects"]) roots.push_back(r.BuildObject(o, nullptr, "", seen));
         r.ResolveAll();
-    } catch (...) {
+    } catch (const Error&) {
         for (GameObject* o : r.built) DestroyImmediate(o);
         throw;
+    } catch (const std::exception& e) {
+        for (GameObject* o : r.built) DestroyImmediate(o);
+        throw Error(fmt::format("{}: {}", file, e.what()));
     }
     Engine& engine = Engine::Current();
     for (GameObject* root : roots) engine.EndConstruction(root);
@@ -345,7 +380,7 @@ std::vector<GameObject*> SceneFile::Load(const std::filesystem::path& file) {
     Json j;
     try {
         j = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
         throw Error(fmt::format("{}: object '-': field '-': malformed JSON: {}", file.string(), e.what()));
     }
     return Build(j, file.string());

@@ -20,6 +20,9 @@ namespace engine {
 // the file, the object path and the field, and leaves no object behind.
 class SceneFile {
 public:
+    // Objects nest at most this deep, counting the objects of prefab instances; deeper files
+    // are refused with an error.
+    static constexpr int kMaxNesting = 200;
     // A scene: {"objects": [object, ...]}. Returns the roots in file order.
     static std::vector<GameObject*> Build(const nlohmann::json& scene, const std::string& file);
     static std::vector<GameObject*> Load(const std::filesystem::path& file);

@@ -78,7 +78,7 @@ void SceneManager::Read(SceneOperation& op) {
     text << in.rdbuf();
     try {
         op._data = std::make_shared<nlohmann::json>(nlohmann::json::parse(text.str()));
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw Error(fmt::format("{}: object '-': field '-': malformed JSON: {}", file->string(), e.what()));
     }
     op._file = file->string();
@@ -163,7 +163,7 @@ void SceneManager::OnEndFrame() {
         // Reading is this frame's step; the switch waits for the next end of frame.
         try {
             Read(*op);
-        } catch (const Error& e) {
+        } catch (const std::exception& e) {
             _queue.pop_front();
             op->_done = true;
             op->_failed = true;
@@ -174,7 +174,7 @@ void SceneManager::OnEndFrame() {
     _queue.pop_front();
     try {
         Switch(*op);
-    } catch (const Error& e) {
+    } catch (const std::exception& e) {
         Log::Error("scene load failed: {}", e.what());
     }
 }

@@ -492,7 +492,7 @@ void PhysicsWorld::set_gravity(Vec3 g) {
 }
 
 void PhysicsWorld::set_solverIterations(int n) {
-    _impl->settings.solverIterations = std::max(1, n);
+    _impl->settings.solverIterations = std::clamp(n, 1, kMaxSolverIterations);
     _impl->dynamics.getSolverInfo().m_numIterations = _impl->settings.solverIterations;
 }
 

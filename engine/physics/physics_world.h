@@ -24,6 +24,8 @@ class WheelCollider;
 class PhysicsWorld final : public EngineModule {
 public:
     static constexpr int kLayerCount = 32;
+    // More solver passes than this buy no stability and stall every physics step.
+    static constexpr int kMaxSolverIterations = 1000;
 
     struct Settings {
         Vec3 gravity{0, -9.81f, 0};

@@ -1,10 +1,12 @@
 // The settings file: gravity, solver iterations, layer names and the collision matrix.
 #include "engine/physics/physics_world.h"
 
+#include "engine/core/checked_number.h"
 #include "engine/core/error.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -15,7 +17,10 @@ namespace {
 Vec3 ReadVec3(const nlohmann::json& j, const std::string& file, const char* what) {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
         throw Error(file + ": '" + what + "' must be an array of three numbers");
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    const std::optional<float> x = CheckedFloat(j[0].get<double>()), y = CheckedFloat(j[1].get<double>()),
+                               z = CheckedFloat(j[2].get<double>());
+    if (!x || !y || !z) throw Error(file + ": '" + what + "' is beyond float range");
+    return {*x, *y, *z};
 }
 
 }  // namespace
@@ -31,9 +36,15 @@ PhysicsWorld::Settings PhysicsWorld::ParseSettings(std::string_view text, const 
     Settings s;
     if (j.contains("gravity")) s.gravity = ReadVec3(j["gravity"], file, "gravity");
     if (j.contains("solverIterations")) {
-        if (!j["solverIterations"].is_number_integer() || j["solverIterations"].get<int>() < 1)
-            throw Error(file + ": 'solverIterations' must be a positive integer");
-        s.solverIterations = j["solverIterations"].get<int>();
+        const nlohmann::json& n = j["solverIterations"];
+        // Read wide: a narrowing read of a huge count would wrap into range.
+        bool fits = false;
+        if (n.is_number_unsigned()) fits = n.get<uint64_t>() >= 1 && n.get<uint64_t>() <= uint64_t{kMaxSolverIterations};
+        else if (n.is_number_integer()) fits = n.get<int64_t>() >= 1 && n.get<int64_t>() <= kMaxSolverIterations;
+        if (!fits)
+            throw Error(file + ": 'solverIterations' must be a whole number from 1 to " +
+                        std::to_string(kMaxSolverIterations));
+        s.solverIterations = n.get<int>();
     }
     if (j.contains("layers")) {
         const auto& layers = j["layers"];

@@ -17,10 +17,16 @@ Float3 Normalized(Float3 v) {
     return {v.x / length, v.y / length, v.z / length};
 }
 
-int AtLeast(int value, int minimum, const char* what) {
-    if (value >= minimum) return value;
-    Log::Warning("mesh {} {} is below {}; using {}", what, value, minimum, minimum);
-    return minimum;
+int InRange(int value, int minimum, int maximum, const char* what) {
+    if (value < minimum) {
+        Log::Warning("mesh {} {} is below {}; using {}", what, value, minimum, minimum);
+        return minimum;
+    }
+    if (value > maximum) {
+        Log::Warning("mesh {} {} is above {}; using {}", what, value, maximum, maximum);
+        return maximum;
+    }
+    return value;
 }
 
 std::uint32_t NextIndex(const MeshData& mesh) {
@@ -166,12 +172,12 @@ MeshData MeshData::Box(float sizeX, float sizeY, float sizeZ) {
 }
 
 MeshData MeshData::Plane(float size, int subdivisions) {
-    const int cells = AtLeast(subdivisions, 1, "plane subdivisions");
+    const int cells = InRange(subdivisions, 1, kMaxSubdivisions, "plane subdivisions");
     return Grid(-size / 2, -size / 2, size, size, cells, {});
 }
 
 MeshData MeshData::Cylinder(float radius, float height, int segments) {
-    segments = AtLeast(segments, 3, "cylinder segments");
+    segments = InRange(segments, 3, kMaxSegments, "cylinder segments");
     const float h = height / 2;
     MeshData mesh;
     AddLathe(mesh, {{radius, h, 1, 0}, {radius, -h, 1, 0}}, segments);
@@ -182,7 +188,7 @@ MeshData MeshData::Cylinder(float radius, float height, int segments) {
 }
 
 MeshData MeshData::Cone(float radius, float height, int segments) {
-    segments = AtLeast(segments, 3, "cone segments");
+    segments = InRange(segments, 3, kMaxSegments, "cone segments");
     const float h = height / 2;
     MeshData mesh;
     // The side's normal is perpendicular to the slant line from the rim up to the tip.
@@ -193,8 +199,8 @@ MeshData MeshData::Cone(float radius, float height, int segments) {
 }
 
 MeshData MeshData::Sphere(float radius, int segments, int rings) {
-    segments = AtLeast(segments, 3, "sphere segments");
-    rings = AtLeast(rings, 2, "sphere rings");
+    segments = InRange(segments, 3, kMaxSegments, "sphere segments");
+    rings = InRange(rings, 2, kMaxRings, "sphere rings");
     std::vector<Ring> profile;
     profile.reserve(rings + 1);
     for (int r = 0; r <= rings; ++r) {
@@ -210,8 +216,8 @@ MeshData MeshData::Sphere(float radius, int segments, int rings) {
 }
 
 MeshData MeshData::Capsule(float radius, float height, int segments, int rings) {
-    segments = AtLeast(segments, 3, "capsule segments");
-    rings = AtLeast(rings, 2, "capsule rings");
+    segments = InRange(segments, 3, kMaxSegments, "capsule segments");
+    rings = InRange(rings, 2, kMaxRings, "capsule rings");
     if (rings % 2 != 0) ++rings;  // the equator must be a ring so the caps can be pulled apart
     const float halfMiddle = std::max(height / 2 - radius, 0.0f);
     std::vector<Ring> profile;
@@ -237,7 +243,7 @@ MeshData MeshData::Capsule(float radius, float height, int segments, int rings) 
 
 MeshData MeshData::TerrainPatch(float sizeX, float sizeZ, int resolution,
                                 const std::function<float(float, float)>& height) {
-    const int cells = AtLeast(resolution, 1, "terrain resolution");
+    const int cells = InRange(resolution, 1, kMaxSubdivisions, "terrain resolution");
     if (!height) return Grid(0, 0, sizeX, sizeZ, cells, [](float, float) { return 0.0f; });
     return Grid(0, 0, sizeX, sizeZ, cells, height);
 }

@@ -19,6 +19,12 @@ struct MeshData {
     std::vector<std::uint32_t> indices;
     Aabb bounds;
 
+    // Upper bounds of the counts below (a count beyond one is clamped with a warning): they keep
+    // a mesh to about a million vertices, so no count can exhaust memory or overflow an index.
+    static constexpr int kMaxSegments = 512;
+    static constexpr int kMaxRings = 512;
+    static constexpr int kMaxSubdivisions = 1024;
+
     // Centred box with the given edge lengths.
     [[nodiscard]] static MeshData Box(float sizeX, float sizeY, float sizeZ);
     // Square in the xz plane facing +y, centred; [Limit: subdivisions >= 1].

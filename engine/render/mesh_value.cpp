@@ -1,9 +1,14 @@
 #include "engine/render/mesh_value.h"
 #include "engine/data/json.h"
 
+#include "engine/core/checked_number.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
+#include "engine/render/mesh_data.h"
 
+#include <fmt/format.h>
+
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -28,18 +33,29 @@ std::unordered_map<const Mesh*, Known>& ByAddress() {
     return byAddress;
 }
 
+constexpr int kMaxSegments = MeshData::kMaxSegments;
+constexpr int kMaxRings = MeshData::kMaxRings;
+constexpr int kMaxSubdivisions = MeshData::kMaxSubdivisions;
+
 float Number(const Json& d, const char* key, float fallback, const std::string& source) {
     auto it = d.find(key);
     if (it == d.end()) return fallback;
     if (!it->is_number()) throw Error(source + ": mesh '" + key + "': expected a number");
-    return it->get<float>();
+    const std::optional<float> v = CheckedFloat(it->get<double>());
+    if (!v) throw Error(source + ": mesh '" + key + "': beyond float range");
+    return *v;
 }
 
-int Count(const Json& d, const char* key, int fallback, int least, const std::string& source) {
+// Counts are bounded so that a description cannot ask for more vertices than a mesh holds.
+int Count(const Json& d, const char* key, int fallback, int least, int most, const std::string& source) {
     auto it = d.find(key);
     if (it == d.end()) return fallback;
-    if (!it->is_number_integer() || it->get<int>() < least)
-        throw Error(source + ": mesh '" + key + "': expected a whole number of at least " + std::to_string(least));
+    // Read wide: a narrowing read of a 64-bit count would wrap into range.
+    bool fits = false;
+    if (it->is_number_unsigned()) fits = it->get<uint64_t>() >= uint64_t(least) && it->get<uint64_t>() <= uint64_t(most);
+    else if (it->is_number_integer()) fits = it->get<int64_t>() >= least && it->get<int64_t>() <= most;
+    if (!fits)
+        throw Error(fmt::format("{}: mesh '{}': expected a whole number from {} to {}", source, key, least, most));
     return it->get<int>();
 }
 
@@ -68,7 +84,10 @@ Json Canonical(const Json& d, const std::string& source) {
         if (auto it = d.find("size"); it != d.end()) {
             if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number())
                 throw Error(source + ": mesh 'size': expected [x, y, z]");
-            size = Vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+            const std::optional<float> x = CheckedFloat((*it)[0].get<double>()), y = CheckedFloat((*it)[1].get<double>()),
+                                       z = CheckedFloat((*it)[2].get<double>());
+            if (!x || !y || !z) throw Error(source + ": mesh 'size': beyond float range");
+            size = Vec3(*x, *y, *z);
         }
         Positive(size.x, "size", source);
         Positive(size.y, "size", source);
@@ -77,17 +96,17 @@ Json Canonical(const Json& d, const std::string& source) {
     } else if (shape == "plane") {
         allow({"size", "subdivisions"});
         out["size"] = DataWriter::Float(Positive(Number(d, "size", 10.0f, source), "size", source));
-        out["subdivisions"] = Count(d, "subdivisions", 1, 1, source);
+        out["subdivisions"] = Count(d, "subdivisions", 1, 1, kMaxSubdivisions, source);
     } else if (shape == "cylinder" || shape == "cone") {
         allow({"radius", "height", "segments"});
         out["radius"] = DataWriter::Float(Positive(Number(d, "radius", 0.5f, source), "radius", source));
         out["height"] = DataWriter::Float(Positive(Number(d, "height", shape == "cone" ? 1.0f : 2.0f, source), "height", source));
-        out["segments"] = Count(d, "segments", 24, 3, source);
+        out["segments"] = Count(d, "segments", 24, 3, kMaxSegments, source);
     } else if (shape == "sphere") {
         allow({"radius", "segments", "rings"});
         out["radius"] = DataWriter::Float(Positive(Number(d, "radius", 0.5f, source), "radius", source));
-        out["segments"] = Count(d, "segments", 24, 3, source);
-        out["rings"] = Count(d, "rings", 16, 2, source);
+        out["segments"] = Count(d, "segments", 24, 3, kMaxSegments, source);
+        out["rings"] = Count(d, "rings", 16, 2, kMaxRings, source);
     } else if (shape == "capsule") {
         allow({"radius", "height", "segments", "rings"});
         const float radius = Positive(Number(d, "radius", 0.5f, source), "radius", source);
@@ -95,8 +114,8 @@ Json Canonical(const Json& d, const std::string& source) {
         if (height < 2 * radius) throw Error(source + ": mesh 'height': a capsule is at least twice its radius tall");
         out["radius"] = DataWriter::Float(radius);
         out["height"] = DataWriter::Float(height);
-        out["segments"] = Count(d, "segments", 24, 3, source);
-        out["rings"] = Count(d, "rings", 16, 2, source);
+        out["segments"] = Count(d, "segments", 24, 3, kMaxSegments, source);
+        out["rings"] = Count(d, "rings", 16, 2, kMaxRings, source);
     } else {
         throw Error(source + ": mesh: unknown shape '" + shape + "' (box, plane, cylinder, cone, sphere, capsule)");
     }

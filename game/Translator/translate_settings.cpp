@@ -13,6 +13,8 @@
 namespace Varnelo::Translator {
 namespace {
 
+constexpr int kMaxDepth = 64;
+
 bool IsWhitespace(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 // Parses one language file into `doc`, refusing what would make id lookups ambiguous.
@@ -24,6 +26,26 @@ void Parse(pugi::xml_document& doc, const std::string& text, const std::string& 
     if (!parsed) {
         doc.reset();
         throw engine::Error(fmt::format("{}: malformed XML: {} at byte {}", file, parsed.description(), parsed.offset));
+    }
+    // Texts are gathered by walking down the elements; a bounded depth keeps that walk (and the
+    // document's own) off the end of the stack.
+    int depth = 0;
+    for (pugi::xml_node n = doc.document_element(); n;) {
+        if (depth > kMaxDepth) {
+            doc.reset();
+            throw engine::Error(fmt::format("{}: elements are nested more than {} levels deep", file, kMaxDepth));
+        }
+        if (n.first_child()) {
+            n = n.first_child();
+            ++depth;
+            continue;
+        }
+        while (n && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+            if (depth < 0) n = pugi::xml_node();
+        }
+        if (n) n = n.next_sibling();
     }
     for (pugi::xml_node child : doc.document_element().children()) {
         const bool element = child.type() == pugi::node_element;

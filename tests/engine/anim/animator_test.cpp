@@ -368,6 +368,10 @@ TEST(AnimatorControllerData, BrokenFilesNameThePlace) {
             "events": [{"time": 2, "function": "F"}]}}})", "after the clip's end"},
         {R"({"states": [{"name": "A"}], "clips": {"c": {"length": -1}}})", "negative"},
         {R"({"states": [{"name": "A"},)", "not valid JSON"},
+        {R"({"states": [{"name": "A"}], "clips": {"c": {"length": 1e999}}})", "not valid JSON"},
+        {R"({"states": [{"name": "A"}], "clips": {"c": {"length": 1e300}}})", "float range"},
+        {R"({"states": [{"name": "A"}], "clips": {"c": {"tracks": [{"property": "position",
+            "keys": [{"time": -1e39, "value": 1}]}]}}})", "float range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -81,4 +81,9 @@ void Tuning::Register(engine::TypeBuilder<Tuning>& t) {
 }
 CROSSWIRE_REGISTER(Tuning)
 
+void Relay::Register(engine::TypeBuilder<Relay>& t) {
+    t.Name("Relay").Field("onFire", &Relay::onFire).EntryPoint("Fire", &Relay::Fire);
+}
+CROSSWIRE_REGISTER(Relay)
+
 }  // namespace datatest

@@ -102,4 +102,16 @@ public:
     static void Register(engine::TypeBuilder<Tuning>& t);
 };
 
+// A data asset that passes a signal on: its listeners may name other assets (or itself).
+class Relay : public engine::Asset {
+public:
+    engine::Signal<> onFire;
+    int fired = 0;
+    void Fire() {
+        ++fired;
+        onFire.Invoke();
+    }
+    static void Register(engine::TypeBuilder<Relay>& t);
+};
+
 }  // namespace datatest

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
+#include <optional>
+
 namespace {
 
 using engine::GameObject;
@@ -110,6 +114,25 @@ TEST_F(WiringTest, GameLogicIsEveryTypeOutsideTheEngine) {
     EXPECT_TRUE(engine::TypeOf<testing_support::LifecycleRecorder>().gameLogic);
     EXPECT_FALSE(engine::TypeOf<engine::Transform>().gameLogic);
     EXPECT_FALSE(engine::TypeOf<engine::Component>().gameLogic);
+}
+
+}  // namespace
+
+namespace {
+
+// A float raised into an int entry point: values no int holds are refused, never cast.
+TEST(ArgConversion, FloatsBecomeIntsOnlyWhenTheyFit) {
+    const std::pair<float, std::optional<int>> cases[] = {
+        {2.9f, 2},
+        {-2.9f, -2},
+        {-2147483648.0f, INT32_MIN},
+        {2147483648.0f, std::nullopt},
+        {1e30f, std::nullopt},
+        {-1e30f, std::nullopt},
+        {std::numeric_limits<float>::infinity(), std::nullopt},
+        {std::numeric_limits<float>::quiet_NaN(), std::nullopt},
+    };
+    for (const auto& [raised, expected] : cases) EXPECT_EQ(engine::ArgAsInt(engine::ArgValue(raised)), expected) << raised;
 }
 
 }  // namespace

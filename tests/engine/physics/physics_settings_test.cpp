@@ -45,4 +45,32 @@ TEST(PhysicsSettingsTest, BrokenDataNamesTheFile) {
     }
 }
 
+TEST(PhysicsSettingsTest, HostileValuesAreRefusedWithTheirReason) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"gravity": [0, 1e999, 0]})", "number overflow"},
+        {R"({"gravity": [0, -1e39, 0]})", "beyond float range"},
+        {R"({"solverIterations": 1001})", "from 1 to 1000"},
+        {R"({"solverIterations": 2147483647})", "from 1 to 1000"},
+        {R"({"solverIterations": 4294967306})", "from 1 to 1000"},
+        {R"({"solverIterations": 18446744073709551615})", "from 1 to 1000"},
+        {R"({"solverIterations": -3})", "from 1 to 1000"},
+        {R"({"solverIterations": 1e30})", "from 1 to 1000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            PhysicsWorld::ParseSettings(c.text, "Physics.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("Physics.json"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(PhysicsWorld::ParseSettings(R"({"solverIterations": 1000})", "Physics.json").solverIterations, 1000);
+}
+
 }  // namespace

@@ -31,6 +31,8 @@ TEST(FormatNumberedTest, FillsPlaceholdersByNumber) {
         // An argument is inserted as it is, never read as a pattern itself.
         {"v{0}", {"{1}}"}, "v{1}}"},
         {"Версия {0}", {"1.2"}, "Версия 1.2"},
+        {"[{0:>4}]", {"7"}, "[   7]"},
+        {"{{1000000000}}", {}, "{1000000000}"},
     };
     for (const FilledCase& c : cases) {
         EXPECT_EQ(FormatNumbered(c.pattern, c.args), c.expected) << c.pattern;
@@ -45,6 +47,11 @@ TEST(FormatNumberedTest, MalformedPatternOrMissingArgumentThrowsNamingThePattern
         {"stray } brace", {}, nullptr},
         {"stray { brace", {}, nullptr},
         {"{x}", {"x"}, nullptr},
+        // Widths that would take gigabytes for one text.
+        {"{0:>1000000000}", {"x"}, nullptr},
+        {"{0:.2000000000}", {"x"}, nullptr},
+        {"{0:<99999999999999999999}", {"x"}, nullptr},
+        {"{0:>1001}", {"x"}, nullptr},
     };
     for (const FilledCase& c : cases) {
         try {

@@ -120,7 +120,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, RuntimeBrokenMesh,
                                            BrokenMesh{"ShortCapsule", R"({"shape": "capsule", "radius": 1, "height": 1})",
                                                       "twice its radius"},
                                            BrokenMesh{"MissingFile", R"("meshes/Nothing")", "no asset 'meshes/Nothing'"},
-                                           BrokenMesh{"Number", "42", "an asset path or an object"}),
+                                           BrokenMesh{"Number", "42", "an asset path or an object"},
+                                           // Hostile sizes: each would overflow, exhaust memory or be undefined.
+                                           BrokenMesh{"SegmentsIntMax", R"({"shape": "cylinder", "segments": 2147483647})", "from 3 to 512"},
+                                           BrokenMesh{"HugeSphere", R"({"shape": "sphere", "segments": 20000, "rings": 20000})", "from 3 to 512"},
+                                           BrokenMesh{"RingsBeyond64Bits", R"({"shape": "capsule", "rings": 18446744073709551615})", "from 2 to 512"},
+                                           BrokenMesh{"SegmentsWrapTo32Bits", R"({"shape": "cone", "segments": 4294967336})", "from 3 to 512"},
+                                           BrokenMesh{"MillionSubdivisions", R"({"shape": "plane", "subdivisions": 1000000})", "from 1 to 1024"},
+                                           BrokenMesh{"NegativeSegments", R"({"shape": "sphere", "segments": -5})", "from 3 to 512"},
+                                           BrokenMesh{"SizeBeyondFloat", R"({"shape": "box", "size": [1, 1e39, 1]})", "beyond float range"},
+                                           BrokenMesh{"RadiusBeyondFloat", R"({"shape": "sphere", "radius": 1e300})", "beyond float range"}),
                          [](const ::testing::TestParamInfo<BrokenMesh>& info) { return std::string(info.param.name); });
 
 // The game's start-up work (analytics) runs from here, with the engine ready and no scene yet;

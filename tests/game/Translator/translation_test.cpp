@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -229,6 +232,56 @@ TEST_F(TranslationTest, AMissingFileStopsTheLoadingButLeavesEverySlot) {
     } catch (const engine::Error& e) {
         EXPECT_STREQ(e.what(), "English.xml not found!");
     }
+}
+
+// Hostile language documents: each is refused with an error naming the file, and a document
+// nested thousands of levels deep cannot overflow the stack.
+TEST_F(TranslationTest, HostileDocumentsAreRefusedNamingTheFile) {
+    auto nested = [](int depth) {
+        std::string s = R"(<root><s id="Deep">)";
+        for (int i = 0; i < depth; ++i) s += "<b>";
+        s += "x";
+        for (int i = 0; i < depth; ++i) s += "</b>";
+        return s + "</s></root>";
+    };
+    struct Case {
+        const char* label;
+        std::string xml;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"thousands deep", nested(5000), "nested more than"},
+        {"just too deep", nested(80), "nested more than"},
+        {"not closed", "<root><s id=\"A\">x</root>", "malformed XML"},
+        {"no id", "<root><s>x</s></root>", "has no \"id\""},
+        {"nothing", "", "malformed XML"},
+    };
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("crosswire_languages_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Languages");
+    std::filesystem::copy_file(game_testing::FixtureRoot() / "TranslateSettings.json", root / "TranslateSettings.json");
+    for (const char* code : {"en", "tr"})
+        std::filesystem::copy_file(game_testing::FixtureRoot() / "Languages" / (std::string(code) + ".xml"),
+                                   root / "Languages" / (std::string(code) + ".xml"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::ofstream(root / "Languages/ru.xml", std::ios::binary | std::ios::trunc) << c.xml;
+        UseContent(root);
+        try {
+            (void)TranslateSettings::Load()->GetDocument();
+            ADD_FAILURE() << "accepted";
+        } catch (const engine::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("Languages/ru.xml"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    // Ordinary nesting still reads.
+    std::ofstream(root / "Languages/ru.xml", std::ios::binary | std::ios::trunc) << nested(40);
+    UseContent(root);
+    std::string text;
+    EXPECT_TRUE(TranslateSettings::Load()->FindInnerText("Deep", text));
+    EXPECT_EQ(text, "x");
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/platform/content_path.h"
 
+#include "engine/core/checked_number.h"
 #include "engine/core/error.h"
 
 #include <nlohmann/json.hpp>
@@ -27,7 +28,9 @@ bool ParseColor(const nlohmann::json& value, Color& out) {
         float c[4] = {1, 1, 1, 1};
         for (std::size_t i = 0; i < value.size(); ++i) {
             if (!value[i].is_number()) return false;
-            c[i] = value[i].get<float>();
+            const std::optional<float> f = CheckedFloat(value[i].get<double>());
+            if (!f) return false;
+            c[i] = *f;
         }
         out = {c[0], c[1], c[2], c[3]};
         return true;

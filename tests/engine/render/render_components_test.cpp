@@ -295,6 +295,8 @@ TEST(MaterialData, BrokenFilesNameTheProblem) {
     const Case cases[] = {
         {"[1, 2]", "not a JSON object"},
         {R"({"color": [1, 0]})", "color"},
+        {R"({"color": [1, 1e39, 0]})", "color"},
+        {R"({"color": [1, 0, 0, 1e999]})", "not a JSON object"},
         {R"({"color": "#12"})", "color"},
         {R"({"mode": "shiny"})", "mode"},
         {R"({"texture": "../../etc/passwd"})", "texture"},

@@ -12,8 +12,12 @@
 #include "engine/ui/ui_image.h"
 #include "game/Scripts/Enemy/enemy.h"
 #include "game/Scripts/Enemy/tank_enemy.h"
+#include "game/Scripts/Ptyr/ptyr.h"
 #include "game/Scripts/Ptyr/rocket.h"
 #include "game/Scripts/fpv.h"
+#include "game/Scripts/Teleporter/car.h"
+#include "game/Scripts/Teleporter/smart_phone.h"
+#include "game/Scripts/Teleporter/travel_point.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -46,6 +50,12 @@ constexpr float kUseDistance = 2.6f;
 // shooting it without being inside the blast.
 constexpr float kDroneReach = 150.0f;
 constexpr float kDroneTooClose = 15.0f;
+// A launcher's field of fire: a little inside its head's yaw bound of 60 degrees, and the range
+// the rocket is flown over.
+constexpr float kReachDegrees = 55.0f;
+constexpr float kReachRange = 600.0f;
+// The trip's button on the phone.
+const char* const kMapButton = "map button";
 
 // A control on screen by its name: the map's HUD first (its controls are its children), then
 // anywhere (the menu's buttons), so a scene object that happens to share a control's name is
@@ -82,6 +92,11 @@ const char* Autopilot::phase() const {
         case Phase::Flying: return "flying";
         case Phase::Reload: return "reload";
         case Phase::Waiting: return "waiting";
+        case Phase::LeaveScope: return "leave-scope";
+        case Phase::LeaveSeat: return "leave-seat";
+        case Phase::ToCar: return "to-car";
+        case Phase::Boarding: return "boarding";
+        case Phase::Riding: return "riding";
         case Phase::Done: return "done";
     }
     return "?";
@@ -101,7 +116,7 @@ void Autopilot::BeforeFrame(float dt) {
     // A tapped button is let go one frame later, so its press and release fall in different
     // frames as they do under a finger.
     if (_pressed) {
-        if (const auto* r = Control(_pressed)) InputSimulator::PointerUp(kButtonFinger, InputSimulator::CenterOf(*r));
+        InputSimulator::PointerUp(kButtonFinger, _pressedAt);
         _pressed = nullptr;
         return;
     }
@@ -126,6 +141,11 @@ void Autopilot::BeforeFrame(float dt) {
                 LiftLook();
             }
             break;
+        case Phase::LeaveScope: LeaveScope(); break;
+        case Phase::LeaveSeat: LeaveSeat(); break;
+        case Phase::ToCar: ToCar(); break;
+        case Phase::Boarding: Boarding(); break;
+        case Phase::Riding: Riding(); break;
         case Phase::Done: break;
     }
 }
@@ -146,10 +166,14 @@ void Autopilot::Menu() {
 // On foot
 
 void Autopilot::Approach() {
-    GameObject* launcher = GameObject::FindWithTag("CanTakeIt");
+    GameObject* launcher = Launcher();
+    if (!launcher) return;
+    if (WalkToAndUse(launcher->transform()->position() + Vec3(0, 0.6f, 0))) Enter(Phase::Seating);
+}
+
+bool Autopilot::WalkToAndUse(Vec3 target) {
     const engine::Camera* camera = engine::Camera::main();
-    if (!launcher || !camera) return;
-    const Vec3 target = launcher->transform()->position() + Vec3(0, 0.6f, 0);
+    if (!camera) return false;
     const Vec3 eye = camera->transform()->position();
     const Aim error = AimError(*camera->transform(), target);
     // Looking around on foot: yaw turns by the sensitivity per pixel, pitch by its square.
@@ -160,8 +184,9 @@ void Autopilot::Approach() {
     if (std::fabs(error.yaw) < 2.0f && std::fabs(error.pitch) < 4.0f && Horizontal(target - eye) <= kUseDistance + 0.5f && Tap("Use")) {
         LiftStick();
         LiftLook();
-        Enter(Phase::Seating);
+        return true;
     }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -186,7 +211,8 @@ void Autopilot::AimAndFire() {
     const engine::Camera* scope = engine::Camera::main();
     if (!target) {
         LiftLook();
-        Enter(Phase::Done);
+        // Nothing left in this launcher's field of fire: take the car to where the rest are.
+        Enter(_mode == Mode::Play && EnemiesLeft() ? Phase::LeaveScope : Phase::Done);
         return;
     }
     if (!scope) return;
@@ -226,11 +252,62 @@ void Autopilot::Flying() {
 
 void Autopilot::Reload() {
     // "Fire" after a launch starts the reload; the tube is back two and a half seconds later.
+    // The last target in reach is down: leave now, while "Exit" is still shown (a reload in the
+    // scope hides it until the next way into the scope).
+    if (_fired && _phaseTime > 0.2f && _mode == Mode::Play && !PickTarget() && EnemiesLeft()) {
+        _fired = false;
+        Enter(Phase::LeaveScope);
+        return;
+    }
     if (_fired && _phaseTime > 0.2f && Tap("Fire")) {
         _fired = false;
         _phaseTime = 0;
     }
     if (!_fired && _phaseTime > 2.8f) Enter(Phase::Aim);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The trip
+
+void Autopilot::LeaveScope() {
+    if (InScope()) {
+        if (_phaseTime > 0.3f && Tap("Exit")) _phaseTime = -2.0f;  // the way out takes a blink
+        return;
+    }
+    if (_phaseTime > 0.5f) Enter(Phase::LeaveSeat);
+}
+
+void Autopilot::LeaveSeat() {
+    // The stick in the body view gets the operator up; the exit takes under a second.
+    const GameObject* player = GameObject::FindWithTag("Player");
+    if (player && !player->transform()->parent() && _phaseTime > 0.3f) {
+        LiftStick();
+        Enter(Phase::ToCar);
+        return;
+    }
+    Stick({0, -1});
+}
+
+void Autopilot::ToCar() {
+    const std::vector<Car*> cars = engine::FindObjectsOfType<Car>();
+    if (cars.empty()) {
+        Enter(Phase::Done);
+        return;
+    }
+    if (WalkToAndUse(cars.front()->transform()->position() + Vec3(0, 0.9f, 0))) Enter(Phase::Boarding);
+}
+
+void Autopilot::Boarding() {
+    Vec2 at;
+    // A look at the map before the tap, as a person would.
+    if (_phaseTime > 2.0f && MapButtonToFight(at) && TapAt(at)) Enter(Phase::Riding);
+    else if (_phaseTime > 6.0f) Enter(Phase::ToCar);  // the car was not boarded: try again
+}
+
+void Autopilot::Riding() {
+    // The trip ends at the end of the destination's path, and the car lets the player out.
+    const GameObject* player = GameObject::FindWithTag("Player");
+    if (_phaseTime > 2.0f && player && !player->transform()->parent()) Enter(Phase::Approach);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -242,12 +319,14 @@ GameObject* Autopilot::PickTarget() {
         if (g->activeInHierarchy() && e && e->isActiveAndEnabled()) return g;
     }
     const GameObject* player = GameObject::FindWithTag("Player");
-    if (!player) return nullptr;
+    const GameObject* launcher = Launcher();
+    if (!player || !launcher) return nullptr;
     const Vec3 from = player->transform()->position();
     GameObject* best = nullptr;
     float bestDistance = 0;
     for (Enemy* e : engine::FindObjectsOfType<Enemy>()) {
         if (!e->isActiveAndEnabled()) continue;
+        if (!InReach(*launcher, e->transform()->position())) continue;
         if (_mode == Mode::Miss && !e->GetComponent<TankEnemy>()) continue;
         const float d = (e->transform()->position() - from).sqrMagnitude();
         if (!best || d < bestDistance) {
@@ -297,8 +376,69 @@ bool Autopilot::Shown(const char* control) {
 }
 
 bool Autopilot::InScope() {
-    const GameObject* scope = GameObject::Find("ScopeCamera");
-    return scope && scope->activeInHierarchy();
+    for (const engine::Camera* c : engine::FindObjectsOfType<engine::Camera>())
+        if (c->gameObject()->name == "ScopeCamera" && c->gameObject()->activeInHierarchy()) return true;
+    return false;
+}
+
+GameObject* Autopilot::Launcher() {
+    const GameObject* player = GameObject::FindWithTag("Player");
+    if (!player) return nullptr;
+    const Vec3 from = player->transform()->position();
+    GameObject* best = nullptr;
+    float bestDistance = 0;
+    for (Ptyr* p : engine::FindObjectsOfType<Ptyr>()) {
+        if (!p->gameObject()->activeInHierarchy()) continue;
+        const float d = (p->transform()->position() - from).sqrMagnitude();
+        if (!best || d < bestDistance) {
+            best = p->gameObject();
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+bool Autopilot::InReach(const GameObject& launcher, Vec3 point) {
+    const engine::Transform* t = launcher.transform();
+    const Vec3 to = point - t->position();
+    const float range = Horizontal(to);
+    if (range > kReachRange || range < 1e-3f) return false;
+    const Vec3 forward = t->forward();
+    const float f = Horizontal(forward);
+    if (f < 1e-3f) return false;
+    const float cosine = (forward.x * to.x + forward.z * to.z) / (f * range);
+    return cosine >= std::cos(kReachDegrees * engine::Mathf::Deg2Rad);
+}
+
+bool Autopilot::EnemiesLeft() {
+    for (const Enemy* e : engine::FindObjectsOfType<Enemy>())
+        if (e->isActiveAndEnabled()) return true;
+    return false;
+}
+
+bool Autopilot::MapButtonToFight(Vec2& screen) {
+    const std::vector<SmartPhone*> phones = engine::FindObjectsOfType<SmartPhone>();
+    if (phones.empty()) return false;
+    const SmartPhone* phone = phones.front();
+    const engine::Transform* low = phone->leftDownPivot.get();
+    const engine::Transform* buttons = phone->travelButtons.get();
+    if (!low || !buttons) return false;
+    const GameObject* here = Launcher();
+    const std::vector<TravelPoint*> points = low->gameObject()->GetComponentsInChildren<TravelPoint>();
+    for (size_t i = 0; i < points.size() && static_cast<int>(i) + 1 < buttons->childCount(); ++i) {
+        const GameObject* place = points[i]->location.get();
+        const Ptyr* launcher = place ? place->GetComponentInChildren<Ptyr>(true) : nullptr;
+        if (!launcher || launcher->gameObject() == here) continue;
+        bool targets = false;
+        for (const Enemy* e : engine::FindObjectsOfType<Enemy>())
+            targets = targets || (e->isActiveAndEnabled() && InReach(*launcher->gameObject(), e->transform()->position()));
+        if (!targets) continue;
+        const auto* r = buttons->GetChild(static_cast<int>(i) + 1)->gameObject()->GetComponent<engine::RectTransform>();
+        if (!r || !r->gameObject()->activeInHierarchy()) return false;
+        screen = InputSimulator::CenterOf(*r);
+        return true;
+    }
+    return false;
 }
 
 bool Autopilot::RocketInFlight() {
@@ -383,8 +523,17 @@ bool Autopilot::Tap(const char* control) {
     if (_pressed || !Shown(control)) return false;
     const auto* r = Control(control);
     if (!r) return false;
-    InputSimulator::PointerDown(kButtonFinger, InputSimulator::CenterOf(*r));
+    _pressedAt = InputSimulator::CenterOf(*r);
+    InputSimulator::PointerDown(kButtonFinger, _pressedAt);
     _pressed = control;
+    return true;
+}
+
+bool Autopilot::TapAt(Vec2 screen) {
+    if (_pressed) return false;
+    _pressedAt = screen;
+    InputSimulator::PointerDown(kButtonFinger, _pressedAt);
+    _pressed = kMapButton;
     return true;
 }
 

@@ -42,7 +42,7 @@ public:
     [[nodiscard]] const char* phase() const;
 
 private:
-    enum class Phase { Menu, Approach, Seating, ScopeIn, Aim, Flying, Reload, Waiting, Done };
+    enum class Phase { Menu, Approach, Seating, ScopeIn, Aim, Flying, Reload, Waiting, LeaveScope, LeaveSeat, ToCar, Boarding, Riding, Done };
 
     struct Aim {
         float yaw = 0;    // degrees to turn right
@@ -56,6 +56,23 @@ private:
     void AimAndFire();
     void Flying();
     void Reload();
+    // The trip: out of the scope and the seat, to the car, a place on the phone's map, the ride.
+    void LeaveScope();
+    void LeaveSeat();
+    void ToCar();
+    void Boarding();
+    void Riding();
+    // Walks to the point and taps "Use" when facing it close enough; true once tapped.
+    bool WalkToAndUse(engine::Vec3 target);
+
+    // The launcher of the place the player is at: the nearest shown one.
+    [[nodiscard]] static engine::GameObject* Launcher();
+    // Inside the launcher's field of fire and range.
+    [[nodiscard]] static bool InReach(const engine::GameObject& launcher, engine::Vec3 point);
+    [[nodiscard]] static bool EnemiesLeft();
+    // Where the phone's button of the first other place with enemies in reach of its own
+    // launcher sits on screen; false when there is none.
+    [[nodiscard]] static bool MapButtonToFight(engine::Vec2& screen);
 
     // The enemy to shoot next (nearest alive), or null; the point to aim at on it.
     engine::GameObject* PickTarget();
@@ -71,6 +88,7 @@ private:
     void LiftStick();
     // Presses a shown button this frame and lets go next frame; false if it is hidden or busy.
     bool Tap(const char* control);
+    bool TapAt(engine::Vec2 screen);
     [[nodiscard]] static bool Shown(const char* control);
     [[nodiscard]] static bool InScope();
     [[nodiscard]] static bool RocketInFlight();
@@ -87,6 +105,7 @@ private:
     engine::Vec2 _lookBase, _lookAt;
     int _lookFrames = 0;
     const char* _pressed = nullptr;
+    engine::Vec2 _pressedAt;
     int _steady = 0;
     engine::Ref<engine::GameObject> _target;
     // The drone the rocket in flight was fired at, if it was.

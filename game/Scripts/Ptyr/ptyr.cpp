@@ -234,6 +234,8 @@ void Ptyr::ReloadEnded() {
     if (Player* p = controller.get()) p->canRotate = true;
     used = true;
     recharge = false;
+    // Reloaded in the scope: the way out comes back, or the operator could never leave it.
+    if (_focus) ShowButton("Exit", true);
 }
 
 void Ptyr::InstantlyReload() { recharge = false; }

@@ -333,6 +333,21 @@ TEST_F(LauncherTest, AReloadFromTheBodyViewEndsSeatedInTheBodyView) {
     EXPECT_EQ(animator->currentState(), "PlayerEnterFocus");
 }
 
+TEST_F(LauncherTest, AReloadInTheScopeGivesTheWayOutBackAtItsEnd) {
+    IntoScope();
+    Press(SDLK_f);
+    Press(SDLK_f);
+    ASSERT_EQ(animator->currentState(), "Reload");
+    EXPECT_FALSE(Shown("Exit")) << "hidden while reloading";
+    StepSeconds(2.5f);
+    ASSERT_TRUE(ptyr->focus());
+    EXPECT_TRUE(Shown("Exit"));
+    Press(SDLK_q);
+    EXPECT_EQ(animator->currentState(), "PlayerExitFocus");
+    StepSeconds(0.6f);
+    EXPECT_FALSE(ptyr->focus());
+}
+
 TEST_F(LauncherTest, ALauncherWithoutARocketInItsTubeLaunchesNothing) {
     engine::DestroyImmediate(tubeRocket->gameObject());
     IntoScope();

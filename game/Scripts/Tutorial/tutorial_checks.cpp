@@ -1,0 +1,154 @@
+#include "game/Scripts/Tutorial/tutorial_checks.h"
+
+#include "game/Scripts/Player/player.h"
+#include "game/Scripts/Ptyr/ptyr.h"
+#include "game/Scripts/UI/pointer_drag_hook.h"
+#include "game/Scripts/Vehicle/vehicle.h"
+#include "game/TAP/ghost_tap.h"
+#include "game/TAP/taker.h"
+#include "game/UIInputSystem/u_input.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/physics_types.h"
+#include "engine/ui/ui_image.h"
+
+using Varnelo::UIInputSystem::UInput;
+
+namespace {
+
+// Below this squared length the stick counts as centred.
+constexpr float kStickDeadZoneSqr = 9.9999994e-11f;
+
+bool ButtonImageEnabled(const char* id) {
+    const engine::UIImage* image = UInput::GetButtonComponent<engine::UIImage>(id);
+    return image && image->enabled();
+}
+
+}  // namespace
+
+void TutorialChecks::OnActivate() {
+    vehicle = engine::Ref<Vehicle>(FindCarVehicle());
+    const engine::GameObject* p = engine::GameObject::FindWithTag("Player");
+    player = engine::Ref<Player>(p ? p->GetComponent<Player>() : nullptr);
+    PointerDragHook::onDrag.Add(this, &TutorialChecks::OnDrag);
+    PointerDragHook::onEndDrag.Add(this, &TutorialChecks::OnEndDrag);
+}
+
+void TutorialChecks::OnDeactivate() {
+    PointerDragHook::onDrag.Remove(this, &TutorialChecks::OnDrag);
+    PointerDragHook::onEndDrag.Remove(this, &TutorialChecks::OnEndDrag);
+}
+
+void TutorialChecks::OnDrag(engine::PointerEventData& eventData) { deltaDrag = eventData.delta; }
+
+void TutorialChecks::OnEndDrag(engine::PointerEventData&) { deltaDrag = {}; }
+
+void TutorialChecks::StickTested(BoolReference& result) {
+    const float y = UInput::GetAxis("Move").y;
+    if (!isForwarded) {
+        isForwarded = y > 0.5f;
+        return;
+    }
+    result.value = y < -0.9f;
+}
+
+void TutorialChecks::DragCheck(BoolReference& result) { result.value = deltaDrag.magnitude() != 0; }
+
+void TutorialChecks::TakeButtonEnabled(BoolReference& result) { result.value = ButtonImageEnabled("Take"); }
+void TutorialChecks::TakeButtonPressed(BoolReference& result) { result.value = UInput::GetButton("Take"); }
+void TutorialChecks::FireButtonPressed(BoolReference& result) { result.value = UInput::GetButton("Fire"); }
+void TutorialChecks::UseButtonEnabled(BoolReference& result) { result.value = ButtonImageEnabled("Use"); }
+void TutorialChecks::UseButtonPressed(BoolReference& result) { result.value = UInput::GetButton("Use"); }
+void TutorialChecks::ExitButtonPressed(BoolReference& result) { result.value = UInput::GetButton("Exit"); }
+
+void TutorialChecks::JoystickInputNotZero(BoolReference& result) {
+    result.value = !(UInput::GetAxis("Move").sqrMagnitude() < kStickDeadZoneSqr);
+}
+
+template <typename T>
+bool TutorialChecks::ForwardHas(bool& hit) {
+    hit = false;
+    Player* p = player.get();
+    if (!p) return false;
+    const engine::Transform* target = p->TransformOnForward(p->distanceToUse);
+    if (!target) return false;
+    hit = true;
+    return target->gameObject()->GetComponent<T>() != nullptr;
+}
+
+// Until the car lands the map has none: no vehicle, and the ray never finds one.
+Vehicle* TutorialChecks::FindCarVehicle() { return nullptr; }
+
+bool TutorialChecks::ForwardHasCar(bool& hit) {
+    hit = false;
+    return false;
+}
+
+void TutorialChecks::PturIsForward(BoolReference& result) {
+    bool hit = false;
+    const bool has = ForwardHas<Ptyr>(hit);
+    if (hit) result.value = has;
+}
+
+void TutorialChecks::TankIsDead(BoolReference& result) { result.value = _tankIsDead; }
+
+void TutorialChecks::CarIsForward(BoolReference& result) {
+    bool hit = false;
+    const bool has = ForwardHasCar(hit);
+    if (hit) result.value = has;
+}
+
+void TutorialChecks::TravelEnded(BoolReference& result) {
+    const Vehicle* v = vehicle.get();
+    if (!v) return;
+    if (v->isGo) {
+        isTravel = true;
+    } else if (v->isBreake && isTravel) {
+        result.value = true;
+        isTravel = false;
+    }
+}
+
+void TutorialChecks::CanBePlace(BoolReference& result) {
+    Player* p = player.get();
+    Taker* taker = p ? p->taker() : nullptr;
+    const GhostTAP* ghost = taker ? taker->ghost.get() : nullptr;
+    result.value = ghost && ghost->canBePut;
+}
+
+void TutorialChecks::PutAreaIsForward(BoolReference& result) {
+    Player* p = player.get();
+    if (!p) return;
+    const engine::Transform* target = p->TransformOnForward(p->distanceToPut);
+    result.value = target && target->gameObject()->tag == "PutArea";
+}
+
+void TutorialChecks::PlayerCanMove(BoolReference& result) {
+    const Player* p = player.get();
+    result.value = p && p->canMove();
+}
+
+void TutorialChecks::Register(engine::TypeBuilder<TutorialChecks>& t) {
+    t.Name("TutorialChecks")
+        .GameLogic()
+        .EntryPoint("set_tankIsDead", &TutorialChecks::set_tankIsDead)
+        .EntryPoint("StickTested", &TutorialChecks::StickTested)
+        .EntryPoint("DragCheck", &TutorialChecks::DragCheck)
+        .EntryPoint("TakeButtonEnabled", &TutorialChecks::TakeButtonEnabled)
+        .EntryPoint("TakeButtonPressed", &TutorialChecks::TakeButtonPressed)
+        .EntryPoint("FireButtonPressed", &TutorialChecks::FireButtonPressed)
+        .EntryPoint("UseButtonEnabled", &TutorialChecks::UseButtonEnabled)
+        .EntryPoint("UseButtonPressed", &TutorialChecks::UseButtonPressed)
+        .EntryPoint("ExitButtonPressed", &TutorialChecks::ExitButtonPressed)
+        .EntryPoint("JoystickInputNotZero", &TutorialChecks::JoystickInputNotZero)
+        .EntryPoint("PturIsForward", &TutorialChecks::PturIsForward)
+        .EntryPoint("TankIsDead", &TutorialChecks::TankIsDead)
+        .EntryPoint("CarIsForward", &TutorialChecks::CarIsForward)
+        .EntryPoint("TravelEnded", &TutorialChecks::TravelEnded)
+        .EntryPoint("CanBePlace", &TutorialChecks::CanBePlace)
+        .EntryPoint("PutAreaIsForward", &TutorialChecks::PutAreaIsForward)
+        .EntryPoint("PlayerCanMove", &TutorialChecks::PlayerCanMove);
+}
+
+CROSSWIRE_REGISTER(TutorialChecks)

@@ -1,0 +1,190 @@
+// Navigation: building the battlefield's mesh, and a frame of 50 agents through our layer
+// (seating, moves made by code, speeds, destinations, the crowd, the write-back) beside
+// Detour's crowd update alone on the same agents.
+#include "bench/bench_support.h"
+#include "engine/core/engine.h"
+#include "engine/core/error.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/data/scene_file.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_scene_geometry.h"
+#include "engine/nav/nav_system.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/content_path.h"
+#include "engine/runtime/runtime.h"
+
+#include <recastnavigation/DetourCrowd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int kAgents = 50;
+constexpr float kFrame = 1.0f / 60.0f;
+// Five seconds of walking, path searches at the start included, the same on both sides.
+constexpr int kFrames = 300;
+constexpr int kRepeats = 5;
+
+std::filesystem::path BattlefieldFile() {
+    static constexpr std::string_view kJson[] = {".json"};
+    auto file = engine::ContentPath::Find("Scenes/Battlefield", engine::ContentPath::DefaultRoots(), kJson);
+    if (!file) throw engine::Error("bench_nav: no Scenes/Battlefield in the content");
+    return *file;
+}
+
+// The settings the battlefield's vehicles walk with.
+engine::NavBuildSettings VehicleSettings() {
+    engine::NavBuildSettings s;
+    s.agentRadius = 2.0f;
+    s.agentHeight = 3.0f;
+    s.agentClimb = 0.6f;
+    s.agentSlope = 35.0f;
+    s.cellSize = 1.0f;
+    s.tileSize = 64;
+    return s;
+}
+
+engine::NavSources GroundAndObstacles() {
+    engine::NavSources sources;
+    const int ground = engine::PhysicsWorld::Current() ? engine::PhysicsWorld::Current()->LayerOf("Ground") : 1;
+    const int obstacles = engine::PhysicsWorld::Current() ? engine::PhysicsWorld::Current()->LayerOf("Default") : 0;
+    sources.walkableLayers = ground >= 0 ? 1u << ground : 0xffffffffu;
+    sources.obstacleLayers = obstacles >= 0 ? 1u << obstacles : 0;
+    return sources;
+}
+
+// The battlefield loaded headless, its geometry gathered once.
+struct Battlefield {
+    engine::Engine engine;
+    engine::RuntimeModules modules = engine::Runtime::Install(engine);
+    engine::NavGeometry geometry;
+    Battlefield() {
+        engine::SceneFile::Load(BattlefieldFile());
+        engine.Step(kFrame);
+        engine::CollectNavGeometry(engine, GroundAndObstacles(), geometry);
+    }
+};
+
+Battlefield& Field() {
+    static Battlefield field;
+    return field;
+}
+
+void BM_BattlefieldMeshBuild(benchmark::State& state) {
+    Battlefield& f = Field();
+    for (auto _ : state) {
+        auto mesh = engine::NavMesh::Build(f.geometry, VehicleSettings());
+        benchmark::DoNotOptimize(mesh.get());
+    }
+}
+BENCHMARK(BM_BattlefieldMeshBuild)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// 50 agents at fixed places across the field, each sent to a fixed far point.
+struct Crowd {
+    std::vector<engine::GameObject*> agents;
+    Crowd() {
+        Battlefield& f = Field();
+        if (!f.modules.nav->mesh()) f.modules.nav->SetMesh(engine::NavMesh::Build(f.geometry, VehicleSettings()));
+    }
+    void Reset() {
+        Battlefield& f = Field();
+        for (engine::GameObject* o : agents) f.engine.DestroyImmediate(o);
+        agents.clear();
+        engine::NavMesh& mesh = *f.modules.nav->mesh();
+        uint32_t seed = 12345;
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 700.0f - 350.0f;
+        };
+        while (static_cast<int>(agents.size()) < kAgents) {
+            const engine::Vec3 at{next(), 0, next()};
+            const engine::Vec3 goal{next(), 0, next()};
+            engine::Vec3 onMesh;
+            if (!mesh.Nearest(at, onMesh) || !mesh.Nearest(goal, onMesh)) continue;
+            engine::GameObject* o = f.engine.CreateObject("Marker");
+            o->transform()->set_position(at);
+            auto* agent = o->AddComponent<engine::NavAgent>();
+            agent->speed = 6;
+            agent->radius = 2;
+            agent->set_destination(goal);
+            agents.push_back(o);
+        }
+        // Seats the agents and hands out their destinations, outside the timed loops.
+        f.modules.nav->Update(0);
+    }
+};
+
+Crowd& Agents() {
+    static Crowd crowd;
+    return crowd;
+}
+
+void BM_OurAgentUpdate(benchmark::State& state) {
+    Crowd& c = Agents();
+    c.Reset();
+    engine::NavSystem& nav = *Field().modules.nav;
+    for (auto _ : state) nav.Update(kFrame);
+}
+BENCHMARK(BM_OurAgentUpdate)->Unit(benchmark::kMicrosecond)->Iterations(kFrames)->Repetitions(kRepeats);
+
+void BM_DetourCrowdUpdate(benchmark::State& state) {
+    Crowd& c = Agents();
+    c.Reset();
+    dtCrowd* crowd = Field().modules.nav->crowd();
+    for (auto _ : state) crowd->update(kFrame, nullptr);
+}
+BENCHMARK(BM_DetourCrowdUpdate)->Unit(benchmark::kMicrosecond)->Iterations(kFrames)->Repetitions(kRepeats);
+
+class MedianRecorder : public bench::Recorder {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                all[r.benchmark_name()].push_back(r.real_accumulated_time * 1e9 / static_cast<double>(r.iterations));
+        bench::Recorder::ReportRuns(runs);
+    }
+    double Median(const std::string& name) const {
+        auto it = all.find(name);
+        if (it == all.end()) return 0.0;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+    }
+    std::map<std::string, std::vector<double>> all;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::SetConsoleEnabled(false);
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    MedianRecorder recorder;
+    if (!bench::RunAll(count, args.data(), recorder)) return 1;
+    const Battlefield& f = Field();
+    const auto mesh = engine::NavMesh::Build(f.geometry, VehicleSettings());
+    const double build = recorder.Median("BM_BattlefieldMeshBuild/iterations:1/repeats:3");
+    const std::string repeated = "/iterations:" + std::to_string(kFrames) + "/repeats:" + std::to_string(kRepeats);
+    const double ours = recorder.Median("BM_OurAgentUpdate" + repeated);
+    const double detour = recorder.Median("BM_DetourCrowdUpdate" + repeated);
+    bench::Figure("nav_battlefield_triangles", f.geometry.triangleCount(), "triangles");
+    bench::Figure("nav_battlefield_polygons", mesh->polygonCount(), "polygons");
+    bench::Figure("nav_mesh_build_battlefield", build / 1e6, "ms");
+    bench::Figure("nav_update_50_agents", ours / 1e3, "us");
+    bench::Figure("detour_crowd_update_50_agents", detour / 1e3, "us");
+    if (detour > 0) bench::Ratio("nav_update", ours / detour);
+    return 0;
+}

@@ -8,14 +8,6 @@
 
 namespace engine {
 
-NavAgent::NavAgent(const NavAgent& other)
-    : Component(other),
-      speed(other.speed),
-      acceleration(other.acceleration),
-      radius(other.radius),
-      height(other.height),
-      updateRotation(other.updateRotation) {}
-
 NavAgent::~NavAgent() {
     if (_system) _system->RemoveAgent(this);
 }

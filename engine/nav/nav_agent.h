@@ -15,7 +15,7 @@ class RigidBody;
 class NavAgent final : public Component {
 public:
     NavAgent() = default;
-    NavAgent(const NavAgent& other);
+    NavAgent(const NavAgent&) = delete;  // copies go through the registry's field table
     ~NavAgent() override;
 
     // Top speed, metres per second.

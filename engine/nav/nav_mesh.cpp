@@ -98,16 +98,53 @@ NavMesh::~NavMesh() {
     dtFreeNavMesh(_mesh);
 }
 
+void NavMesh::Init() {
+    _filter = std::make_unique<dtQueryFilter>();
+    _filter->setIncludeFlags(kWalkFlag);
+    _filter->setExcludeFlags(0);
+    _extents = {std::max(2.0f, _settings.agentRadius * 4), std::max(4.0f, _settings.agentHeight * 2),
+                std::max(2.0f, _settings.agentRadius * 4)};
+    _pathPolys.resize(kPathPolys);
+    _straight.resize(kPathPolys * 3);
+    dtNavMeshParams params{};
+    for (int k = 0; k < 3; ++k) params.orig[k] = _origin[k];
+    params.tileWidth = _tileWorld;
+    params.tileHeight = _tileWorld;
+    params.maxTiles = _maxTiles;
+    params.maxPolys = _maxPolys;
+    _mesh = dtAllocNavMesh();
+    if (!_mesh || dtStatusFailed(_mesh->init(&params))) throw Error("navigation mesh: Detour could not make the mesh");
+    _query = dtAllocNavMeshQuery();
+    if (!_query || dtStatusFailed(_query->init(_mesh, kQueryNodes))) throw Error("navigation mesh: Detour could not make the query");
+}
+
+std::unique_ptr<NavMesh> NavMesh::Clone() const {
+    std::unique_ptr<NavMesh> copy(new NavMesh());
+    copy->_settings = _settings;
+    for (int k = 0; k < 3; ++k) copy->_origin[k] = _origin[k];
+    copy->_tileWorld = _tileWorld;
+    copy->_maxTiles = _maxTiles;
+    copy->_maxPolys = _maxPolys;
+    copy->Init();
+    for (const std::vector<unsigned char>& tile : _tileData) {
+        auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.size()), DT_ALLOC_PERM));
+        if (!data) throw Error("navigation mesh: out of memory copying a tile");
+        std::copy(tile.begin(), tile.end(), data);
+        if (dtStatusFailed(copy->_mesh->addTile(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(data);
+            throw Error("navigation mesh: Detour refused a copied tile");
+        }
+    }
+    copy->_tileData = _tileData;
+    copy->_polygons = _polygons;
+    copy->_tiles = _tiles;
+    return copy;
+}
+
 std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& g, const NavBuildSettings& s) {
     CheckSettings(s);
     std::unique_ptr<NavMesh> nav(new NavMesh());
     nav->_settings = s;
-    nav->_filter = std::make_unique<dtQueryFilter>();
-    nav->_filter->setIncludeFlags(kWalkFlag);
-    nav->_filter->setExcludeFlags(0);
-    nav->_extents = {std::max(2.0f, s.agentRadius * 4), std::max(4.0f, s.agentHeight * 2), std::max(2.0f, s.agentRadius * 4)};
-    nav->_pathPolys.resize(kPathPolys);
-    nav->_straight.resize(kPathPolys * 3);
 
     const float cs = s.cellSize > 0 ? s.cellSize : s.agentRadius * 0.5f;
     const float ch = std::max(0.05f, std::min(cs * 0.5f, s.agentClimb > 0 ? s.agentClimb * 0.5f : cs * 0.5f));
@@ -124,19 +161,11 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& g, const NavBuildSett
 
     const int tileBits = std::min(Log2(NextPow2(columns * rows)), 14);
     const int polyBits = 22 - tileBits;
-    dtNavMeshParams params{};
-    params.orig[0] = bmin[0];
-    params.orig[1] = bmin[1];
-    params.orig[2] = bmin[2];
-    params.tileWidth = tileWorld;
-    params.tileHeight = tileWorld;
-    params.maxTiles = 1 << tileBits;
-    params.maxPolys = 1 << polyBits;
-    nav->_mesh = dtAllocNavMesh();
-    if (!nav->_mesh || dtStatusFailed(nav->_mesh->init(&params))) throw Error("navigation mesh: Detour could not make the mesh");
-    nav->_query = dtAllocNavMeshQuery();
-    if (!nav->_query || dtStatusFailed(nav->_query->init(nav->_mesh, kQueryNodes)))
-        throw Error("navigation mesh: Detour could not make the query");
+    for (int k = 0; k < 3; ++k) nav->_origin[k] = bmin[k];
+    nav->_tileWorld = tileWorld;
+    nav->_maxTiles = 1 << tileBits;
+    nav->_maxPolys = 1 << polyBits;
+    nav->Init();
     if (g.empty()) return nav;
 
     // Which triangles may be walked: by slope, unless they only block.
@@ -217,7 +246,7 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& g, const NavBuildSett
                 !rcBuildPolyMeshDetail(&ctx, *w.polys, *w.compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *w.detail))
                 Fail("the detail mesh", tx, tz);
             if (w.polys->npolys == 0) continue;
-            if (w.polys->nverts >= 0xffff || w.polys->npolys > params.maxPolys)
+            if (w.polys->nverts >= 0xffff || w.polys->npolys > nav->_maxPolys)
                 throw Error(fmt::format("navigation mesh: tile ({}, {}) has {} polygons and {} vertices, more than a tile holds; "
                                         "use a smaller tile size", tx, tz, w.polys->npolys, w.polys->nverts));
             for (int i = 0; i < w.polys->npolys; ++i)
@@ -250,6 +279,7 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& g, const NavBuildSett
             unsigned char* data = nullptr;
             int size = 0;
             if (!dtCreateNavMeshData(&p, &data, &size)) Fail("Detour's tile data", tx, tz);
+            nav->_tileData.emplace_back(data, data + size);
             if (dtStatusFailed(nav->_mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
                 dtFree(data);
                 Fail("adding the tile", tx, tz);

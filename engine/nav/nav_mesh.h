@@ -47,6 +47,8 @@ public:
     [[nodiscard]] static std::unique_ptr<NavMesh> Build(const NavGeometry& geometry, const NavBuildSettings& settings);
 
     ~NavMesh();
+    // A mesh of the same tiles, made without building again.
+    [[nodiscard]] std::unique_ptr<NavMesh> Clone() const;
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
 
@@ -74,7 +76,16 @@ public:
 
 private:
     NavMesh() = default;
+    // Makes the empty Detour mesh and query for `_params`.
+    void Init();
+
     NavBuildSettings _settings;
+    // Detour's tile grid, and a copy of every tile's data for clones.
+    float _origin[3] = {0, 0, 0};
+    float _tileWorld = 0;
+    int _maxTiles = 0;
+    int _maxPolys = 0;
+    std::vector<std::vector<unsigned char>> _tileData;
     dtNavMesh* _mesh = nullptr;
     dtNavMeshQuery* _query = nullptr;
     std::unique_ptr<dtQueryFilter> _filter;

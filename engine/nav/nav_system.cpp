@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 namespace engine {
 namespace {
@@ -42,6 +43,39 @@ dtCrowdAgentParams ParamsOf(const NavAgent& a, float maxSpeed) {
 }
 
 float WantedSpeed(const NavAgent& a) { return a.isStopped() ? 0.0f : a.speed; }
+
+// FNV-1a over raw bytes.
+void Mix(uint64_t& h, const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+}
+
+uint64_t KeyOf(const NavGeometry& g, const NavBuildSettings& s) {
+    uint64_t h = 14695981039346656037ull;
+    Mix(h, g.vertices.data(), g.vertices.size() * sizeof(float));
+    Mix(h, g.triangles.data(), g.triangles.size() * sizeof(int));
+    Mix(h, g.blocking.data(), g.blocking.size());
+    const float numbers[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize,
+                             static_cast<float>(s.tileSize)};
+    Mix(h, numbers, sizeof(numbers));
+    return h;
+}
+
+// Meshes built in this run, by what they were built from: loading a scene again (another round
+// on the same map) takes a copy instead of building again. The last few are kept.
+struct CachedMesh {
+    uint64_t key;
+    std::unique_ptr<NavMesh> mesh;
+};
+constexpr size_t kCachedMeshes = 4;
+
+std::vector<CachedMesh>& MeshCache() {
+    static std::vector<CachedMesh> cache;
+    return cache;
+}
 
 }  // namespace
 
@@ -121,10 +155,22 @@ void NavSystem::BuildIfAsked() {
         settings.agentSlope = s->agentSlope;
         settings.cellSize = s->cellSize;
         settings.tileSize = s->tileSize;
-        std::unique_ptr<NavMesh> mesh = NavMesh::Build(geometry, settings);
+        const uint64_t key = KeyOf(geometry, settings);
+        std::vector<CachedMesh>& cache = MeshCache();
+        auto hit = std::find_if(cache.begin(), cache.end(), [key](const CachedMesh& c) { return c.key == key; });
+        const bool cached = hit != cache.end();
+        std::unique_ptr<NavMesh> mesh;
+        if (cached) {
+            mesh = hit->mesh->Clone();
+        } else {
+            mesh = NavMesh::Build(geometry, settings);
+            if (cache.size() == kCachedMeshes) cache.erase(cache.begin());
+            cache.push_back({key, mesh->Clone()});
+        }
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        Log::Info("navigation mesh of '{}' built in {:.1f} ms: {} triangles in, {} polygons in {} tiles", s->name(), ms,
-                  geometry.triangleCount(), mesh->polygonCount(), mesh->tileCount());
+        Log::Info("navigation mesh of '{}' {} in {:.1f} ms: {} triangles in, {} polygons in {} tiles", s->name(),
+                  cached ? "copied from this run's cache" : "built", ms, geometry.triangleCount(), mesh->polygonCount(),
+                  mesh->tileCount());
         SetMesh(std::move(mesh));
     }
 }

@@ -89,13 +89,46 @@ TEST_F(NavMeshTest, PointsOnAndOffTheMesh) {
     EXPECT_TRUE(corners.empty());
 }
 
-TEST_F(NavMeshTest, BuildIsLoggedAtTheFirstFrame) {
-    Ground();
+TEST_F(NavMeshTest, BuildIsLoggedAtTheFirstFrameAndTheSameSceneAgainIsCopied) {
+    // A ground of its own size, so no other test has built this mesh in this run.
+    Block("Ground", {0, -0.5f, 0}, {37, 1, 23});
     Surface();
     EXPECT_EQ(nav->crowd(), nullptr);
     Step();
     EXPECT_TRUE(log.Contains(LogLevel::Info, "navigation mesh of 'Navigation' built in"));
-    EXPECT_GT(Mesh().polygonCount(), 0);
+    const int polygons = Mesh().polygonCount();
+    EXPECT_GT(polygons, 0);
+
+    // The same scene once more: the mesh comes from the cache and works as the built one.
+    engine->ClearScene();
+    Block("Ground", {0, -0.5f, 0}, {37, 1, 23});
+    Surface();
+    log.Clear();
+    Step();
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "navigation mesh of 'Navigation' copied from this run's cache"));
+    EXPECT_EQ(Mesh().polygonCount(), polygons);
+    std::vector<Vec3> corners;
+    EXPECT_EQ(Mesh().CalculatePath({-15, 0, -8}, {15, 0, 8}, corners), NavPathStatus::Complete);
+}
+
+TEST_F(NavMeshTest, RebuildTakesInWhatChanged) {
+    Ground();
+    Surface();
+    Step();
+    EXPECT_TRUE(Mesh().IsOnMesh({0, 0, 0}));
+    Wall();
+    EXPECT_TRUE(Mesh().IsOnMesh({0, 0, 0}));
+    engine::FindObjectOfType<NavMeshSurface>()->Rebuild();
+    EXPECT_FALSE(Mesh().IsOnMesh({0, 0, 0}));
+}
+
+TEST_F(NavMeshTest, SecondSurfaceIsIgnoredWithAWarning) {
+    Ground();
+    Surface();
+    ExpectWarning("'Second' is a second navigation surface in the scene");
+    Make("Second")->AddComponent<NavMeshSurface>()->agentRadius = 3;
+    Step();
+    EXPECT_FLOAT_EQ(Mesh().settings().agentRadius, 0.5f);
 }
 
 TEST_F(NavMeshTest, SteepAndMirroredGroundFollowTheSlopeLimit) {

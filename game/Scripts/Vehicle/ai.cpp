@@ -33,7 +33,7 @@ void AI::OnSpawn(SpawnData spawnData) {
 bool AI::Ready() {
     if (agent && body) return true;
     if (!_reportedMissing)
-        engine::Log::Error("AI '{}': {} is not set", name(), agent ? "the body" : "the navigation agent");
+        engine::Log::Warning("AI '{}': {} is not set; it does not drive", name(), agent ? "the body" : "the navigation agent");
     _reportedMissing = true;
     return false;
 }

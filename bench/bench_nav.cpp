@@ -146,34 +146,13 @@ void BM_DetourCrowdUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_DetourCrowdUpdate)->Unit(benchmark::kMicrosecond)->Iterations(kFrames)->Repetitions(kRepeats);
 
-class MedianRecorder : public bench::Recorder {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                all[r.benchmark_name()].push_back(r.real_accumulated_time * 1e9 / static_cast<double>(r.iterations));
-        bench::Recorder::ReportRuns(runs);
-    }
-    double Median(const std::string& name) const {
-        auto it = all.find(name);
-        if (it == all.end()) return 0.0;
-        std::vector<double> v = it->second;
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
-    }
-    std::map<std::string, std::vector<double>> all;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::Log::SetConsoleEnabled(false);
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    MedianRecorder recorder;
-    if (!bench::RunAll(count, args.data(), recorder)) return 1;
+    bench::MedianRecorder recorder;
+    if (!bench::RunAllInterleaved(argc, argv, recorder)) return 1;
     const Battlefield& f = Field();
     const auto mesh = engine::NavMesh::Build(f.geometry, VehicleSettings());
     const double build = recorder.Median("BM_BattlefieldMeshBuild/iterations:1/repeats:3");

@@ -146,25 +146,6 @@ void BM_BulletStepAtRest(benchmark::State& state) {
 }
 BENCHMARK(BM_BulletStepAtRest)->Unit(benchmark::kMicrosecond)->Repetitions(kRepeats);
 
-// The shared recorder keeps the last run of a name; on a busy machine one repetition says
-// little, so the ratio takes the median of all of them.
-class MedianRecorder : public bench::Recorder {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                all[r.benchmark_name()].push_back(r.real_accumulated_time * 1e9 / static_cast<double>(r.iterations));
-        bench::Recorder::ReportRuns(runs);
-    }
-    double Median(const std::string& name) const {
-        auto it = all.find(name);
-        if (it == all.end()) return 0.0;
-        std::vector<double> v = it->second;
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
-    }
-    std::map<std::string, std::vector<double>> all;
-};
 
 void ReportAwakeSteps() {
     OurScene ours;
@@ -184,15 +165,8 @@ void ReportAwakeSteps() {
 
 int main(int argc, char** argv) {
     engine::Log::SetConsoleEnabled(false);
-    // The two sides' repetitions run shuffled together, so a burst of load from elsewhere on
-    // the machine falls on both rather than on one side's whole series (a flag given on the
-    // command line still wins).
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    MedianRecorder recorder;
-    if (!bench::RunAll(count, args.data(), recorder)) return 1;
+    bench::MedianRecorder recorder;
+    if (!bench::RunAllInterleaved(argc, argv, recorder)) return 1;
     ReportAwakeSteps();
     const std::string repeated = "/iterations:" + std::to_string(kSteps) + "/repeats:" + std::to_string(kRepeats);
     const double ours = recorder.Median("BM_OurPhysicsStep" + repeated);

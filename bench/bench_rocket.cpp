@@ -77,14 +77,8 @@ BENCHMARK(BM_StraightFlight)->Unit(benchmark::kMicrosecond)->Iterations(kSteps)-
 
 int main(int argc, char** argv) {
     engine::Log::SetConsoleEnabled(false);
-    // The two sides' repetitions run shuffled together, so a burst of load from elsewhere falls
-    // on both (a flag given on the command line still wins).
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
     bench::MedianRecorder recorder;
-    if (!bench::RunAll(count, args.data(), recorder)) return 1;
+    if (!bench::RunAllInterleaved(argc, argv, recorder)) return 1;
     const std::string runs = "/iterations:" + std::to_string(kSteps) + "/repeats:" + std::to_string(kRepeats);
     const double rockets = recorder.Median("BM_RocketFlight" + runs);
     const double straight = recorder.Median("BM_StraightFlight" + runs);

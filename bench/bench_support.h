@@ -67,4 +67,14 @@ inline bool RunAll(int argc, char** argv, Recorder& recorder) {
     return true;
 }
 
+// RunAll with the benchmarks' repetitions shuffled together, so a burst of load from elsewhere
+// on the machine falls on both sides of a comparison rather than on one side's whole series (a
+// flag given on the command line still wins).
+inline bool RunAllInterleaved(int argc, char** argv, Recorder& recorder) {
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    return RunAll(static_cast<int>(args.size()), args.data(), recorder);
+}
+
 }  // namespace bench

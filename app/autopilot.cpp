@@ -112,7 +112,7 @@ void Autopilot::Enter(Phase p) {
 void Autopilot::BeforeFrame(float dt) {
     _dt = dt;
     _phaseTime += dt;
-    if (!_returnFireSeen) _returnFireSeen = TankRocketInFlight();
+    if (!_returnFireSeen) _returnFireSeen = RocketInFlight(true);
     // A tapped button is let go one frame later, so its press and release fall in different
     // frames as they do under a finger.
     if (_pressed) {
@@ -244,7 +244,7 @@ void Autopilot::Flying() {
         Look(AimError(*scope->transform(), drone->transform()->position()), 0.1f, 0.1f);
     else if (scope && current && current->activeInHierarchy()) Look(AimError(*scope->transform(), AimPoint(*current)), 0.1f, 0.1f);
     else LiftLook();
-    if (_phaseTime > 0.5f && !RocketInFlight()) {
+    if (_phaseTime > 0.5f && !RocketInFlight(false)) {
         LiftLook();
         Enter(Phase::Reload);
     }
@@ -441,18 +441,10 @@ bool Autopilot::MapButtonToFight(Vec2& screen) {
     return false;
 }
 
-bool Autopilot::RocketInFlight() {
+bool Autopilot::RocketInFlight(bool tankBullet) {
     for (const Rocket* r : engine::FindObjectsOfType<Rocket>()) {
-        if (r->isTankBullet) continue;
+        if (r->isTankBullet != tankBullet) continue;
         const auto* body = r->GetComponent<engine::RigidBody>();
-        if (body && !body->isKinematic) return true;
-    }
-    return false;
-}
-
-bool Autopilot::TankRocketInFlight() {
-    for (const Rocket* r : engine::FindObjectsOfType<Rocket>()) {
-        const auto* body = r->isTankBullet ? r->GetComponent<engine::RigidBody>() : nullptr;
         if (body && !body->isKinematic) return true;
     }
     return false;

@@ -91,8 +91,8 @@ private:
     bool TapAt(engine::Vec2 screen);
     [[nodiscard]] static bool Shown(const char* control);
     [[nodiscard]] static bool InScope();
-    [[nodiscard]] static bool RocketInFlight();
-    [[nodiscard]] static bool TankRocketInFlight();
+    // Whether a launched rocket of that side (a tank's, or the player's) is flying.
+    [[nodiscard]] static bool RocketInFlight(bool tankBullet);
     void Enter(Phase p);
 
     Mode _mode;

@@ -1,5 +1,6 @@
 #include "app/autopilot.h"
 #include "app/desktop_look.h"
+#include "app/outcome_watch.h"
 #include "app/version.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -17,7 +18,6 @@
 #include "engine/ui_draw/ui_renderer.h"
 #include "game/Mediation/analytics.h"
 #include "game/Scripts/Enemy/enemy_counter.h"
-#include "game/Scripts/game_controller.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -66,33 +66,6 @@ long ResidentKiB() {
     std::fclose(f);
     return kib;
 }
-
-// How the map ended: the first win or loss its controllers announce.
-class OutcomeWatch {
-public:
-    // Listens to the controllers of each scene as it comes (the menu has none; the map does).
-    void Frame() {
-        const int scene = engine::SceneManager::activeScene().buildIndex;
-        if (scene == _scene) return;
-        _scene = scene;
-        Attach();
-    }
-    void Attach() {
-        for (GameController* c : engine::FindObjectsOfType<GameController>()) {
-            c->onWin.AddListener([this] { Decide("win"); });
-            c->onLose.AddListener([this] { Decide("lose"); });
-        }
-    }
-    [[nodiscard]] bool decided() const { return !_result.empty(); }
-    [[nodiscard]] const std::string& result() const { return _result; }
-
-private:
-    void Decide(const char* result) {
-        if (_result.empty()) _result = result;
-    }
-    std::string _result;
-    int _scene = -2;
-};
 
 void PrintOutcome(const std::string& result, long frames) {
     std::printf("enemies left: %d\n", EnemyCounter::total());
@@ -158,7 +131,7 @@ int RunHeadless(const Options& o) {
     runtime.headless = true;
     engine::Runtime::Install(e, runtime);
     engine::SceneManager::LoadSceneNow(0);
-    OutcomeWatch outcome;
+    app::OutcomeWatch outcome;
     std::optional<app::Autopilot> pilot;
     if (o.autopilot) pilot.emplace(app::Autopilot::ParseMode(o.autopilotMode));
     // Without an operator a run is a short look at the map; with one, the map's ending (or a
@@ -212,7 +185,7 @@ int RunWindowed(const Options& o) {
     engine::UiRenderer ui(renderer, fonts);
     ui.Install(render, window);
     engine::SceneManager::LoadSceneNow(0);
-    OutcomeWatch outcome;
+    app::OutcomeWatch outcome;
     std::optional<app::Autopilot> pilot;
     if (o.autopilot) pilot.emplace(app::Autopilot::ParseMode(o.autopilotMode));
 

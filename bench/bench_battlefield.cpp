@@ -5,6 +5,7 @@
 //   bench_battlefield --window   in a 1280x720 window (run it under xvfb-run): draw calls per
 //                                frame and frames per second while the operator plays
 #include "app/autopilot.h"
+#include "app/outcome_watch.h"
 #include "bench/bench_support.h"
 
 #include "engine/core/engine.h"
@@ -17,7 +18,6 @@
 #include "engine/runtime/runtime.h"
 #include "engine/text/font_family.h"
 #include "engine/ui_draw/ui_renderer.h"
-#include "game/Scripts/game_controller.h"
 
 #include <SDL.h>
 
@@ -54,17 +54,6 @@ void OpenFreshPreferences() {
     prefs.SetInt("tutorial", 1);
 }
 
-// True once a controller of the running map has announced a win or a loss.
-struct Ending {
-    bool over = false;
-    void Attach() {
-        for (GameController* c : engine::FindObjectsOfType<GameController>()) {
-            c->onWin.AddListener([this] { over = true; });
-            c->onLose.AddListener([this] { over = true; });
-        }
-    }
-};
-
 int Headless() {
     engine::Engine e;
     engine::RuntimeOptions runtime;
@@ -75,7 +64,7 @@ int Headless() {
     engine::SceneManager::LoadSceneNow(map);
     e.Step(kDt);  // the first frame: creation and starts of everything in the map
     const double loadMs = Ms(Clock::now() - loadStart);
-    Ending ending;
+    app::OutcomeWatch ending;
     ending.Attach();
 
     app::Autopilot pilot(app::Autopilot::Mode::Play);
@@ -83,7 +72,7 @@ int Headless() {
     std::vector<double> frames;
     frames.reserve(kMaxFrames);
     e.set_profiling(true);
-    while (!ending.over && frames.size() < kMaxFrames) {
+    while (!ending.decided() && frames.size() < kMaxFrames) {
         pilot.BeforeFrame(kDt);
         const auto t0 = Clock::now();
         e.Step(kDt);
@@ -99,7 +88,7 @@ int Headless() {
     const double total = profile.physics + profile.frameSteps + profile.routines + profile.lateSteps + profile.render + profile.other;
     auto share = [&](double part) { return total > 0 ? 100.0 * part / total : 0.0; };
 
-    std::printf("frames played: %zu (%s)\n", frames.size(), ending.over ? "the map ended" : "frame limit");
+    std::printf("frames played: %zu (%s)\n", frames.size(), ending.decided() ? "the map ended" : "frame limit");
     bench::Figure("map_load_ms", loadMs, "ms");
     bench::Figure("frame_mean_ms", mean, "ms");
     bench::Figure("frame_p99_ms", p99, "ms");
@@ -131,7 +120,7 @@ int Windowed() {
     engine::UiRenderer ui(renderer, fonts);
     ui.Install(*modules.render, window);
     engine::SceneManager::LoadSceneNow(BattlefieldIndex(*modules.scenes));
-    Ending ending;
+    app::OutcomeWatch ending;
     ending.Attach();
 
     app::Autopilot pilot(app::Autopilot::Mode::Play);
@@ -139,7 +128,7 @@ int Windowed() {
     constexpr int kFrames = 900;
     long drawCalls = 0;
     Clock::time_point start{};
-    for (int i = 0; i < kWarmUp + kFrames && !ending.over; ++i) {
+    for (int i = 0; i < kWarmUp + kFrames && !ending.decided(); ++i) {
         if (i == kWarmUp) start = Clock::now();
         SDL_Event event;
         while (SDL_PollEvent(&event)) engine::Runtime::HandleSdlEvent(event);

@@ -302,6 +302,22 @@ void Player::Death(engine::Vec3 force) {
     Audio::PlayItOnce(death, Audio::ClipType::Effect, transform(), 1, 10);
 }
 
+void Player::Board(engine::Transform* holder) {
+    canUse = false;
+    set_canMove(false);
+    canRotate = false;
+    transform()->SetParent(holder, true);
+    if (engine::RigidBody* body = rigidbody()) body->isKinematic = true;
+}
+
+void Player::Alight() {
+    canUse = true;
+    set_canMove(true);
+    canRotate = true;
+    transform()->SetParent(nullptr, true);
+    if (engine::RigidBody* body = rigidbody()) body->isKinematic = false;
+}
+
 void Player::Register(engine::TypeBuilder<Player>& t) {
     t.Name("Player")
         .Field("_cameraController", &Player::_cameraController)

@@ -88,6 +88,13 @@ public:
     // Kills the player: a tumbling body pushed by force, the eyes closing. Only the first call
     // counts.
     void Death(engine::Vec3 force);
+
+    // What a launcher or a car does when the player starts using it: no using, walking or turning,
+    // the body attached to `holder` with its world pose kept, and kinematic.
+    void Board(engine::Transform* holder);
+    // And when it lets the player go: using, walking and turning again, the body back at the
+    // scene root with its world pose kept, and no longer kinematic.
+    void Alight();
     // Dies pushed away from the blast's contact point, harder the farther it is.
     void OnBombDetonate(Bomb* bomb, engine::ContactPoint point) override;
 

@@ -66,11 +66,7 @@ void Ptyr::OnDeactivate() {
 
 void Ptyr::OnUse(Player* player) {
     if (!player) return;
-    player->canUse = false;
-    player->set_canMove(false);
-    player->canRotate = false;
-    player->transform()->SetParent(transform(), true);
-    if (engine::RigidBody* body = player->rigidbody()) body->isKinematic = true;
+    player->Board(transform());
     ShowButton("Fire", true);
     controller = player;
     if (engine::Animator* a = animator.get()) a->Play("PlayerEnter");
@@ -272,12 +268,8 @@ void Ptyr::StopUse() {
     if (!p) return;
     SetCamera(false);
     ShowButton("Exit", false);
-    p->canUse = true;
-    p->set_canMove(true);
-    p->canRotate = true;
+    p->Alight();
     engine::Transform* body = p->transform();
-    body->SetParent(nullptr, true);
-    if (engine::RigidBody* rb = p->rigidbody()) rb->isKinematic = false;
     ShowButton("Fire", false);
     body->set_rotation(Level(body->rotation()));
     if (engine::Transform* seat = usePosition.get()) seat->set_localRotation(engine::Quat::identity());

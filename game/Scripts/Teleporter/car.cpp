@@ -33,11 +33,7 @@ constexpr float kFar = 10;
 
 void Car::OnUse(Player* player) {
     if (!player) return;
-    player->canUse = false;
-    player->set_canMove(false);
-    player->canRotate = false;
-    player->transform()->SetParent(transform(), true);
-    if (engine::RigidBody* body = player->rigidbody()) body->isKinematic = true;
+    player->Board(transform());
     player->car = this;
     IgnoreCollision(player->GetComponent<engine::Collider>());
     _controller = player;
@@ -145,13 +141,9 @@ void Car::OnExit() {
     Player* p = _controller.get();
     if (p) {
         IgnoreCollision(p->GetComponent<engine::Collider>());
-        p->canUse = true;
-        p->set_canMove(true);
-        p->canRotate = true;
-        engine::Transform* body = p->transform();
-        body->set_localRotation(engine::Quat::identity());
-        body->SetParent(nullptr, true);
-        if (engine::RigidBody* rb = p->rigidbody()) rb->isKinematic = false;
+        // Upright relative to the car before it lets go, so the player stands level.
+        p->transform()->set_localRotation(engine::Quat::identity());
+        p->Alight();
         p->car = nullptr;
     }
     onPlayerExit.Invoke(p);

@@ -2,6 +2,7 @@
 
 #include "game/Scripts/Player/player.h"
 #include "game/Scripts/Ptyr/ptyr.h"
+#include "game/Scripts/Teleporter/car.h"
 #include "game/Scripts/UI/pointer_drag_hook.h"
 #include "game/Scripts/Vehicle/vehicle.h"
 #include "game/TAP/ghost_tap.h"
@@ -77,12 +78,9 @@ bool TutorialChecks::ForwardHas(bool& hit) {
     return target->gameObject()->GetComponent<T>() != nullptr;
 }
 
-// Until the car lands the map has none: no vehicle, and the ray never finds one.
-Vehicle* TutorialChecks::FindCarVehicle() { return nullptr; }
-
-bool TutorialChecks::ForwardHasCar(bool& hit) {
-    hit = false;
-    return false;
+Vehicle* TutorialChecks::FindCarVehicle() {
+    const Car* car = engine::FindObjectOfType<Car>();
+    return car ? car->gameObject()->GetComponent<Vehicle>() : nullptr;
 }
 
 void TutorialChecks::PturIsForward(BoolReference& result) {
@@ -95,7 +93,7 @@ void TutorialChecks::TankIsDead(BoolReference& result) { result.value = _tankIsD
 
 void TutorialChecks::CarIsForward(BoolReference& result) {
     bool hit = false;
-    const bool has = ForwardHasCar(hit);
+    const bool has = ForwardHas<Car>(hit);
     if (hit) result.value = has;
 }
 

@@ -59,9 +59,8 @@ private:
     // leaves `hit` false.
     template <typename T>
     [[nodiscard]] bool ForwardHas(bool& hit);
-    // The vehicle of the first car in the scene.
+    // The vehicle on the object of the first active car in the scene.
     [[nodiscard]] static Vehicle* FindCarVehicle();
-    [[nodiscard]] bool ForwardHasCar(bool& hit);
 
     bool _tankIsDead = false;
     engine::Ref<Player> player;

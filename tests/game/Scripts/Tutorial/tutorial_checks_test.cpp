@@ -1,6 +1,8 @@
 #include "tests/game/Scripts/Player/player_fixture.h"
 
 #include "game/Scripts/Ptyr/ptyr.h"
+#include "game/Scripts/Teleporter/car.h"
+#include "game/Scripts/Vehicle/vehicle.h"
 #include "game/Scripts/Tutorial/tutorial_checks.h"
 #include "game/TutorialManager/tutorial.h"
 
@@ -279,6 +281,117 @@ TEST_F(TutorialChecksTest, LauncherAheadIsWhatTheTargetingRayHitsWithinUseReach)
         if (thing) engine::DestroyImmediate(thing);
         Step();
     }
+}
+
+// The car's body carries the rigid body and the car; its colliders may sit on parts below it,
+// and the ray then reports the body.
+TEST_F(TutorialChecksTest, CarAheadIsWhatTheTargetingRayHitsWithinUseReach) {
+    const struct {
+        const char* name;
+        float distance;   // 0: nothing ahead
+        bool car;         // the car sits on the hit box
+        bool partOfBody;  // the box is a part of a rigid body that carries the car
+        bool written;
+        bool answer;
+    } cases[] = {
+        {"car within reach", 3, true, false, true, true},
+        {"wall within reach", 3, false, false, true, false},
+        {"car past the reach of 4", 5, true, false, false, false},
+        {"nothing ahead", 0, false, false, false, false},
+        {"a part of the car's body", 3, false, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::GameObject* thing = nullptr;
+        if (c.distance > 0) {
+            thing = Ahead(c.name, c.distance);
+            if (c.car) thing->AddComponent<Car>();
+            if (c.partOfBody) {
+                engine::GameObject* carBody = Make("Car body");
+                carBody->transform()->set_position(thing->transform()->position());
+                auto* rb = carBody->AddComponent<engine::RigidBody>();
+                rb->isKinematic = true;
+                rb->useGravity = false;
+                carBody->AddComponent<Car>();
+                thing->transform()->SetParent(carBody->transform(), true);
+                thing = carBody;
+            }
+        }
+        Step();
+        EXPECT_EQ(Ask(&TutorialChecks::CarIsForward, !c.answer), c.written ? c.answer : !c.answer);
+        if (thing) engine::DestroyImmediate(thing);
+        Step();
+    }
+}
+
+// What the car's vehicle is doing at one ask of the trip check.
+enum class Drive { Go, Brake, Coast };
+
+TEST_F(TutorialChecksTest, TripEndsOnceWhenTheCarBrakesAfterDriving) {
+    const struct {
+        const char* name;
+        std::vector<Drive> asks;
+        std::vector<bool> answers;
+    } cases[] = {
+        {"drive then brake, still braked", {Drive::Go, Drive::Brake, Drive::Brake}, {false, true, false}},
+        {"braked without driving", {Drive::Brake, Drive::Brake}, {false, false}},
+        {"coasting neither arms nor fires", {Drive::Coast, Drive::Coast, Drive::Brake}, {false, false, false}},
+        {"coasting keeps the arming", {Drive::Go, Drive::Coast, Drive::Brake}, {false, false, true}},
+        {"a second trip fires again", {Drive::Go, Drive::Brake, Drive::Go, Drive::Go, Drive::Brake}, {false, true, false, false, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::GameObject* carObject = MakeInactive(std::string("Car ") + c.name);
+        auto* vehicle = carObject->AddComponent<Vehicle>();
+        carObject->AddComponent<Car>()->vehicle = vehicle;
+        carObject->SetActive(true);
+        // The checks find the car when they are switched on.
+        checks->gameObject()->SetActive(false);
+        checks->gameObject()->SetActive(true);
+        for (size_t i = 0; i < c.asks.size(); ++i) {
+            switch (c.asks[i]) {
+                case Drive::Go: vehicle->Go(); break;
+                case Drive::Brake: vehicle->Brake(); break;
+                case Drive::Coast:
+                    vehicle->isGo = false;
+                    vehicle->isBreake = false;
+                    break;
+            }
+            EXPECT_EQ(Ask(&TutorialChecks::TravelEnded), c.answers[i]) << "ask " << i;
+        }
+        engine::DestroyImmediate(carObject);
+        checks->gameObject()->SetActive(false);
+        Step();
+        checks = Make(std::string("Checks after ") + c.name)->AddComponent<TutorialChecks>();
+    }
+}
+
+// Only the car's own vehicle counts: a tank driving and stopping is no trip, and a scene
+// without a car has no trip to end.
+TEST_F(TutorialChecksTest, TripIsTheCarsNotAnotherVehicles) {
+    engine::GameObject* tank = Make("Tank");
+    auto* tracks = tank->AddComponent<Vehicle>();
+    checks->gameObject()->SetActive(false);
+    checks->gameObject()->SetActive(true);
+    tracks->Go();
+    EXPECT_FALSE(Ask(&TutorialChecks::TravelEnded));
+    tracks->Brake();
+    EXPECT_FALSE(Ask(&TutorialChecks::TravelEnded));
+
+    engine::GameObject* carObject = MakeInactive("Car");
+    auto* vehicle = carObject->AddComponent<Vehicle>();
+    carObject->AddComponent<Car>()->vehicle = vehicle;
+    carObject->SetActive(true);
+    checks->gameObject()->SetActive(false);
+    checks->gameObject()->SetActive(true);
+    tracks->Go();
+    vehicle->Brake();
+    EXPECT_FALSE(Ask(&TutorialChecks::TravelEnded)) << "the tank drives, the car stands";
+    vehicle->Go();
+    tracks->Brake();
+    EXPECT_FALSE(Ask(&TutorialChecks::TravelEnded));
+    vehicle->Brake();
+    EXPECT_TRUE(Ask(&TutorialChecks::TravelEnded));
 }
 
 TEST_F(TutorialChecksTest, FreePlaceAheadIsAPutAreaWithinPutReach) {

@@ -54,4 +54,10 @@ const AnimatedProperty* AnimatedProperties::Find(std::string_view name) {
     return it == table.end() ? nullptr : it->second.get();
 }
 
+std::vector<std::string> AnimatedProperties::Names() {
+    std::vector<std::string> names;
+    for (const auto& [name, property] : Table()) names.push_back(name);
+    return names;
+}
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -27,6 +28,8 @@ public:
     // The property, or nullptr; the pointer stays valid for the process's lifetime (a
     // replacement changes what it points at, not where).
     [[nodiscard]] static const AnimatedProperty* Find(std::string_view name);
+    // Every registered name, in name order (the fuzzers' dictionary lists them).
+    [[nodiscard]] static std::vector<std::string> Names();
 };
 
 }  // namespace engine

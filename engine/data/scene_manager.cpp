@@ -50,7 +50,10 @@ const std::vector<std::string>& SceneManager::buildList() {
         text << in.rdbuf();
         try {
             const nlohmann::json j = nlohmann::json::parse(text.str());
-            for (const auto& s : j.at("scenes")) scenes.push_back(s.get<std::string>());
+            // Iterating a single string would read it as a list of one: the shape is checked first.
+            if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+                throw Error("the build list is {\"scenes\": [\"Scenes/Name\", ...]}");
+            for (const auto& s : j["scenes"]) scenes.push_back(s.get<std::string>());
         } catch (const std::exception& e) {
             throw Error(fmt::format("{}: object '-': field 'scenes': {}", file->string(), e.what()));
         }

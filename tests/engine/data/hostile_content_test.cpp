@@ -28,7 +28,7 @@ std::string Nested(int depth) {
     return s;
 }
 
-enum class Load { Scene, Prefab, Data };
+enum class Load { Scene, Prefab, Data, BuildList };
 
 struct HostileCase {
     const char* label;
@@ -70,6 +70,7 @@ TEST_P(HostileContent, FailsWithAnErrorNamingTheFileAndLeavesNothingBehind) {
             case Load::Scene: engine::SceneFile::Load(root / (c.file + ".json")); break;
             case Load::Prefab: engine::Assets::Load<engine::Prefab>(c.file)->Template(); break;
             case Load::Data: engine::Assets::Load<engine::Asset>(c.file); break;
+            case Load::BuildList: (void)engine::SceneManager::Install(*engine)->buildList(); break;
         }
         ADD_FAILURE() << "loaded";
     } catch (const engine::Error& e) {
@@ -106,7 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"DataNumberBeyondFloat", Load::Data, "Wide", R"({"type": "Tuning", "fields": {"gain": -1e39}})", "beyond float range"},
         HostileCase{"DataIntBeyondInt", Load::Data, "Steps", R"({"type": "Tuning", "fields": {"steps": [1, 99999999999999999999]}})", "expected an integer"},
         HostileCase{"DataListenerNamesItself", Load::Data, "RelaySelf", R"({"type": "Relay", "fields": {"onFire": [{"asset": "RelaySelf", "call": "Fire"}]}})", "refers to itself"},
-        HostileCase{"DataListenersNameEachOther", Load::Data, "RelayA", R"({"type": "Relay", "fields": {"onFire": [{"asset": "RelayB", "call": "Fire"}]}})", "refers to itself"}),
+        HostileCase{"DataListenersNameEachOther", Load::Data, "RelayA", R"({"type": "Relay", "fields": {"onFire": [{"asset": "RelayB", "call": "Fire"}]}})", "refers to itself"},
+        HostileCase{"BuildListNumberBeyondDouble", Load::BuildList, "build", R"({"scenes": [], "x": 1e999})", "field 'scenes'"},
+        HostileCase{"BuildListScenesAString", Load::BuildList, "build", R"({"scenes": "Scenes/Menu"})", "the build list is"},
+        HostileCase{"BuildListWithoutScenes", Load::BuildList, "build", R"({"levels": ["Scenes/Menu"]})", "the build list is"},
+        HostileCase{"BuildListNotAnObject", Load::BuildList, "build", R"(["Scenes/Menu"])", "the build list is"},
+        HostileCase{"BuildListSceneNotAString", Load::BuildList, "build", R"({"scenes": ["Scenes/Menu", 5]})", "field 'scenes'"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 class HostileSceneLoad : public testing_support::EngineFixture {

@@ -1,0 +1,40 @@
+// Prefabs: the template is built, then one copy is made from it, as a spawner would.
+#include "fuzz/sandbox.h"
+#include "fuzz/seed_files.h"
+#include "fuzz/targets/targets.h"
+
+#include "engine/core/error.h"
+#include "engine/data/asset.h"
+#include "engine/data/scene_file.h"
+
+#include <nlohmann/json.hpp>
+
+namespace crosswire_fuzz {
+
+void LoadPrefab(Sandbox& sandbox, std::span<const uint8_t> bytes) {
+    sandbox.Write("Prefabs/Fuzzed.json", bytes);
+    sandbox.engine();
+    std::shared_ptr<engine::Prefab> prefab;
+    try {
+        prefab = engine::Assets::Load<engine::Prefab>("Prefabs/Fuzzed");
+        if (!prefab) throw Finding("the prefab written to the sandbox was not found");
+        prefab->Template();
+    } catch (const engine::Error&) {
+        ExpectOnlyTemplatesLeft("prefab");
+        throw;
+    }
+    engine::Instantiate(*prefab);
+}
+
+void PrefabSeeds(const std::filesystem::path& content, const SeedSink& sink) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(content / "Prefabs", ec)) {
+        if (entry.path().extension() != ".json") continue;
+        const nlohmann::json prefab = ReadJson(entry.path());
+        if (!prefab.is_object() || !prefab.contains("root")) continue;
+        SendObjectTree(entry.path().stem().string(), prefab["root"],
+                       [](const nlohmann::json& o) { return nlohmann::json{{"root", o}}; }, sink);
+    }
+}
+
+}  // namespace crosswire_fuzz

@@ -1,6 +1,9 @@
 #include "tests/engine/runtime/runtime_fixture.h"
+#include "tests/support/scoped_env.h"
 
 #include "engine/core/error.h"
+#include "engine/data/scene_manager.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/sprite.h"
@@ -38,7 +41,7 @@ protected:
         base = ::mkdtemp(pattern.data());
         root = base / "content";
         outside = base / "elsewhere";
-        for (const char* dir : {"Prefabs", "sprites", "materials", "inner", "data"}) fs::create_directories(root / dir);
+        for (const char* dir : {"Prefabs", "sprites", "materials", "inner", "data", "Scenes"}) fs::create_directories(root / dir);
         fs::create_directories(outside / "meshes");
         // Any real picture will do: the build draws the interface's sprites.
         const char* built = std::getenv("CROSSWIRE_BUILD_CONTENT");
@@ -48,6 +51,8 @@ protected:
         Write(outside / "Thing.json", R"({"root": {"name": "Thing"}})");
         Write(outside / "Probe.json", R"({"type": "LinkProbeAsset", "fields": {"value": 7}})");
         Write(outside / "meshes" / "Slab.json", R"({"shape": "box"})");
+        Write(outside / "Away.json", R"({"objects": [{"name": "Away"}]})");
+        Write(outside / "Physics.json", R"({"gravity": [0, -1, 0]})");
         fs::copy_file(png, outside / "probe.png");
         fs::copy_file(png, outside / "tex.png");
         // The links in the root.
@@ -58,6 +63,8 @@ protected:
         fs::create_symlink(outside / "probe.png", root / "sprites" / "probe.png");
         Write(root / "materials" / "Linked.json", R"({"color": [1, 1, 1, 1], "texture": "tex.png"})");
         fs::create_symlink(outside / "tex.png", root / "materials" / "tex.png");
+        fs::create_symlink(outside / "Away.json", root / "Scenes" / "Away.json");
+        fs::create_symlink(outside / "Physics.json", root / "Physics.json");
         // And links that stay inside.
         fs::copy_file(png, root / "inner" / "ok.png");
         fs::create_symlink(root / "inner" / "ok.png", root / "sprites" / "ok.png");
@@ -87,6 +94,19 @@ TEST_F(RuntimeContentLinksTest, EveryKindOfAssetRefusesALinkOutOfTheContentFolde
         {"mesh (through a linked folder)", [] { (void)engine::Assets::Load<engine::Mesh>("meshes/Slab"); }},
         {"sprite", [] { (void)engine::Assets::Load<engine::Sprite>("sprites/probe"); }},
         {"texture of a material", [] { (void)engine::Assets::Load<engine::Material>("materials/Linked"); }},
+        {"scene of the build list",
+         [this] {
+             modules.scenes->SetBuildList({"Scenes/Away"});
+             engine::SceneManager::LoadSceneNow(0);
+         }},
+        {"physics settings",
+         [this] {
+             // The physics settings are read from the default roots, which the variables name.
+             testing_support::ScopedEnv source("CROSSWIRE_CONTENT", root.c_str());
+             testing_support::ScopedEnv built("CROSSWIRE_BUILD_CONTENT", root.c_str());
+             engine::Engine other;
+             (void)engine::PhysicsWorld::Install(other);
+         }},
     };
     for (const Case& c : cases) {
         try {

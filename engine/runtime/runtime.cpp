@@ -24,6 +24,7 @@
 #include "engine/runtime/scene_calls.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/screen.h"
+#include "engine/ui/sensor_devices.h"
 #include "engine/ui/ui_registration.h"
 
 #include <exception>
@@ -109,6 +110,8 @@ RuntimeModules Runtime::Install(Engine& engine, const RuntimeOptions& options) {
     m.scenes = SceneManager::Install(engine);
     m.preferences = PreferenceFlushModule::Install(engine);
     Window* window = options.headless ? nullptr : options.window;
+    // Gyroscopes belong to the device in the player's hands, which a headless run has not.
+    if (window) m.sensors = SensorDevices::Install(engine);
     engine.AddModule(std::make_unique<RuntimeLink>(window, renderer ? m.render : nullptr));
     if (window) Screen::SetSize(window->width(), window->height());
 
@@ -132,6 +135,7 @@ void Runtime::HandleSdlEvent(const SDL_Event& event) {
             (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED))
             Screen::SetSize(link->window()->width(), link->window()->height());
     }
+    if (SensorDevices* sensors = SensorDevices::Current()) sensors->HandleSdlEvent(event);
     if (EventSystem* events = EventSystem::Current()) events->HandleSdlEvent(event);
 }
 

@@ -20,6 +20,7 @@ class PreferenceFlushModule;
 class Renderer;
 class RenderSystem;
 class SceneManager;
+class SensorDevices;
 class Window;
 
 struct RuntimeOptions {
@@ -44,6 +45,8 @@ struct RuntimeModules {
     RenderSystem* render = nullptr;
     SceneManager* scenes = nullptr;
     PreferenceFlushModule* preferences = nullptr;
+    // Windowed runs only.
+    SensorDevices* sensors = nullptr;
 };
 
 // Puts the engine's modules together for the app and for tests: registers every engine type and
@@ -70,7 +73,8 @@ public:
     // separate streams).
     static void PrepareWindow();
     // Windowed runs: one window event for the engine. Resizes reach the window and the
-    // interface's screen size; input goes to the event system.
+    // interface's screen size; controllers coming and going reach the gyroscopes; input goes to
+    // the event system.
     static void HandleSdlEvent(const SDL_Event& event);
 };
 

@@ -49,6 +49,20 @@ int64_t KeyPointer(KeyCode key) { return PointerEventData::kKeyPointerBase - sta
 
 // Where a locked mouse points: the lock holds the system pointer still, and the view's aim is the
 // middle of the screen.
+// How the picture stands on the device, for turning the device's sensor axes to the screen's.
+ScreenTurn CurrentScreenTurn() {
+    switch (SDL_GetDisplayOrientation(0)) {
+    case SDL_ORIENTATION_LANDSCAPE:
+        return ScreenTurn::LandscapeRightUp;
+    case SDL_ORIENTATION_LANDSCAPE_FLIPPED:
+        return ScreenTurn::LandscapeLeftUp;
+    case SDL_ORIENTATION_PORTRAIT_FLIPPED:
+        return ScreenTurn::PortraitUpsideDown;
+    default:
+        return ScreenTurn::Portrait;
+    }
+}
+
 Vec2 ScreenCentre() { return {static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f}; }
 
 }  // namespace
@@ -71,12 +85,12 @@ EventSystem* EventSystem::Current() { return Engine::CurrentModule<EventSystem>(
 // ---------------------------------------------------------------------------------------------
 // Queueing
 
-void EventSystem::PointerDown(int64_t id, Vec2 p) { _queue.push_back({EventType::PointerDown, id, p, 0}); }
-void EventSystem::PointerMove(int64_t id, Vec2 p) { _queue.push_back({EventType::PointerMove, id, p, 0}); }
-void EventSystem::PointerUp(int64_t id, Vec2 p) { _queue.push_back({EventType::PointerUp, id, p, 0}); }
-void EventSystem::KeyDown(KeyCode key) { _queue.push_back({EventType::KeyDown, 0, {}, key}); }
-void EventSystem::KeyUp(KeyCode key) { _queue.push_back({EventType::KeyUp, 0, {}, key}); }
-void EventSystem::ReleaseAll() { _queue.push_back({EventType::ReleaseAll, 0, {}, 0}); }
+void EventSystem::PointerDown(int64_t id, Vec2 p) { _queue.push_back({EventType::PointerDown, id, p, 0, {}}); }
+void EventSystem::PointerMove(int64_t id, Vec2 p) { _queue.push_back({EventType::PointerMove, id, p, 0, {}}); }
+void EventSystem::PointerUp(int64_t id, Vec2 p) { _queue.push_back({EventType::PointerUp, id, p, 0, {}}); }
+void EventSystem::KeyDown(KeyCode key) { _queue.push_back({EventType::KeyDown, 0, {}, key, {}}); }
+void EventSystem::KeyUp(KeyCode key) { _queue.push_back({EventType::KeyUp, 0, {}, key, {}}); }
+void EventSystem::ReleaseAll() { _queue.push_back({EventType::ReleaseAll, 0, {}, 0, {}}); }
 
 void EventSystem::LockedMouseMove(Vec2 delta) {
     if (!Cursor::locked() || delta == Vec2::zero()) return;
@@ -86,7 +100,7 @@ void EventSystem::LockedMouseMove(Vec2 delta) {
         _queue.back().position += delta;
         return;
     }
-    _queue.push_back({EventType::LockedMove, kLockedMouse, delta, 0});
+    _queue.push_back({EventType::LockedMove, kLockedMouse, delta, 0, {}});
 }
 
 void EventSystem::LockedMouseButton(bool down) {
@@ -95,7 +109,9 @@ void EventSystem::LockedMouseButton(bool down) {
     else PointerUp(PointerEventData::kMousePointer, ScreenCentre());
 }
 
-void EventSystem::CursorLockChanged() { _queue.push_back({EventType::LockChanged, 0, {}, 0}); }
+void EventSystem::CursorLockChanged() { _queue.push_back({EventType::LockChanged, 0, {}, 0, {}}); }
+
+void EventSystem::SensorUpdate(const SensorEvent& event) { _queue.push_back({EventType::Sensor, 0, {}, 0, event}); }
 
 void EventSystem::ConfigurePlatformHints() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -166,6 +182,23 @@ void EventSystem::HandleSdlEvent(const SDL_Event& e) {
     case SDL_KEYUP:
         KeyUp(e.key.keysym.sym);
         return;
+    case SDL_SENSORUPDATE: {
+        // Only gyroscopes are opened, but a platform may report others on its own.
+        SDL_Sensor* sensor = SDL_SensorFromInstanceID(e.sensor.which);
+        if (!sensor || SDL_SensorGetType(sensor) != SDL_SENSOR_GYRO) return;
+        const Vec3 device{e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]};
+        SensorUpdate({SensorSource::Device, DeviceToScreen(device, CurrentScreenTurn())});
+        return;
+    }
+    case SDL_CONTROLLERSENSORUPDATE:
+        // A controller's axes are already those of the player holding it in front of the screen.
+        if (e.csensor.sensor != SDL_SENSOR_GYRO) return;
+        SensorUpdate({SensorSource::Controller, {e.csensor.data[0], e.csensor.data[1], e.csensor.data[2]}});
+        return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        // Its last reading would go on turning the view.
+        SensorUpdate({SensorSource::Controller, {}});
+        return;
     case SDL_WINDOWEVENT:
         // Releases that happen while another window has focus never reach us.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
@@ -182,8 +215,13 @@ void EventSystem::OnInput() {
     // Events queued by handlers while this batch runs wait for the next frame.
     _batch.swap(_queue);
     _lockedMotion = false;
+    // The gyroscope stays on while a reader asked for it in the frame before.
+    _gyroWanted = _gyroAsked;
+    _gyroAsked = false;
     for (const InputEvent& e : _batch) Deliver(e);
     _batch.clear();
+    if (_gyroWanted) _gyro.EndFrame();
+    else _gyro.Clear();
     // The mouse stopped (or was never locked): the look drag is over, like a lifted finger.
     if (!_lockedMotion) EndLockedDrag();
 }
@@ -230,6 +268,9 @@ void EventSystem::Deliver(const InputEvent& e) {
         return;
     case EventType::LockChanged:
         OnLockChanged();
+        return;
+    case EventType::Sensor:
+        if (_gyroWanted) _gyro.Add(e.sensor);
         return;
     }
 }
@@ -437,6 +478,8 @@ void EventSystem::UpdateKeyDirection() {
 }
 
 void EventSystem::ReleaseEverything() {
+    // A device turned while the game was away says nothing about how it turns now.
+    _gyro.Clear();
     _heldDirectionKeys.clear();
     UpdateKeyDirection();
     for (size_t i = _pointers.size(); i-- > 0;) {

@@ -2,9 +2,10 @@
 
 #include "engine/core/engine_module.h"
 #include "engine/core/ref.h"
+#include "engine/ui/gyro_reading.h"
 #include "engine/ui/keyboard_controls.h"
 #include "engine/ui/pointer_events.h"
-
+#include "engine/ui/sensor_event.h"
 
 #include <cstdint>
 #include <vector>
@@ -39,6 +40,11 @@ class Graphic;
 // queued within one frame are merged into one drag, since look handlers keep only the last delta
 // of a frame. Button presses while locked are presses of the mouse at the screen centre; a lock
 // change cancels a mouse press in progress (release without click).
+//
+// Gyroscope readings come in as SensorEvents, queued and delivered with the rest; the frame's
+// rate is gyroAngularVelocity(). The sensors run only for a reader that asks (WantGyro) every
+// frame it reads: readings that arrive in a frame after one without a request are dropped, and
+// the rate is then zero.
 class EventSystem : public EngineModule {
 public:
     // Adds an event system to the engine, which owns it.
@@ -69,6 +75,8 @@ public:
     // The left button while the cursor is locked: a press or release of the mouse at the screen
     // centre. Dropped unless the cursor is locked.
     void LockedMouseButton(bool down);
+    // A gyroscope reading.
+    void SensorUpdate(const SensorEvent& event);
     // Cursor calls this when the lock changes, so the change takes its place among the queued
     // events: motion queued before it still drags, and the drag ends right there.
     void CursorLockChanged();
@@ -91,18 +99,27 @@ public:
     [[nodiscard]] const PointerEventData* pointer(int64_t pointerId) const;
     [[nodiscard]] bool IsPointerDown(int64_t pointerId) const;
 
+    // Keeps the gyroscope on for the next frame; a reader calls it in every frame step it reads.
+    void WantGyro() { _gyroAsked = true; }
+    // Someone asked for the gyroscope in this frame (the sensors follow it at the frame's end).
+    [[nodiscard]] bool gyroAsked() const { return _gyroAsked; }
+    // This frame's turn rate of the device or controller, radians per second about the screen's
+    // axes (see SensorEvent); zero unless the gyroscope was asked for in the frame before.
+    [[nodiscard]] Vec3 gyroAngularVelocity() const { return _gyro.angularVelocity(); }
+
     void OnInput() override;
 
 private:
     explicit EventSystem(Engine& engine);
     enum class EventType : std::uint8_t {
-        PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ReleaseAll, LockedMove, LockChanged
+        PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ReleaseAll, LockedMove, LockChanged, Sensor
     };
     struct InputEvent {
         EventType type;
         int64_t pointerId = 0;
         Vec2 position;
         KeyCode key = 0;
+        SensorEvent sensor;
     };
     struct PointerState {
         PointerEventData data;
@@ -142,6 +159,10 @@ private:
     Vec2 _keyDirection;
     // Whether the batch being delivered brought locked motion; a batch without ends the drag.
     bool _lockedMotion = false;
+    GyroReading _gyro;
+    // Asked for in the frame being run, and in the one before it (whose request holds now).
+    bool _gyroAsked = false;
+    bool _gyroWanted = false;
     std::vector<Ref<Component>> _targets;
     mutable std::vector<Canvas*> _canvases;
 };

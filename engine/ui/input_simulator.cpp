@@ -61,6 +61,10 @@ void InputSimulator::LockedMouseUp() {
     if (EventSystem* e = LockedEvents()) e->LockedMouseButton(false);
 }
 
+void InputSimulator::SensorUpdate(const SensorEvent& event) {
+    if (EventSystem* e = Events()) e->SensorUpdate(event);
+}
+
 Vec2 InputSimulator::CenterOf(const RectTransform& rect) { return rect.screenRect().center(); }
 
 }  // namespace engine

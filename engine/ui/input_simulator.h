@@ -2,6 +2,7 @@
 
 #include "engine/math/vec2.h"
 #include "engine/ui/keyboard_controls.h"
+#include "engine/ui/sensor_event.h"
 
 #include <cstdint>
 
@@ -31,6 +32,9 @@ public:
     static void LockedMouseMove(Vec2 delta);
     static void LockedMouseDown();
     static void LockedMouseUp();
+    // A gyroscope reading, as the platform's would arrive; it counts only while a reader keeps
+    // the gyroscope on (EventSystem::WantGyro).
+    static void SensorUpdate(const SensorEvent& event);
 
     // The centre of a control on screen, where a finger would touch it.
     [[nodiscard]] static Vec2 CenterOf(const RectTransform& rect);

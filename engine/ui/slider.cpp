@@ -6,8 +6,12 @@
 
 namespace engine {
 
+float Slider::Clamp(float v) const { return maxValue > minValue ? Mathf::Clamp(v, minValue, maxValue) : minValue; }
+
+float Slider::fraction() const { return maxValue > minValue ? (_value - minValue) / (maxValue - minValue) : 0; }
+
 void Slider::set_value(float v) {
-    v = Mathf::Clamp01(v);
+    v = Clamp(v);
     if (v == _value) return;
     _value = v;
     UpdateVisuals();
@@ -15,7 +19,7 @@ void Slider::set_value(float v) {
 }
 
 void Slider::SetValueWithoutNotify(float v) {
-    _value = Mathf::Clamp01(v);
+    _value = Clamp(v);
     UpdateVisuals();
 }
 
@@ -35,15 +39,17 @@ void Slider::SetFromScreen(Vec2 p) {
     if (!r) return;
     const UIRect rect = r->screenRect();
     if (rect.width <= 0) return;
-    set_value((p.x - rect.x) / rect.width);
+    const float t = Mathf::Clamp01((p.x - rect.x) / rect.width);
+    set_value(minValue + (maxValue - minValue) * t);
 }
 
 void Slider::UpdateVisuals() {
+    const float t = fraction();
     if (RectTransform* fill = fillRect.get()) {
-        fill->SetAnchors({0, fill->anchorMin().y}, {_value, fill->anchorMax().y});
+        fill->SetAnchors({0, fill->anchorMin().y}, {t, fill->anchorMax().y});
     }
     if (RectTransform* handle = handleRect.get()) {
-        handle->SetAnchors({_value, handle->anchorMin().y}, {_value, handle->anchorMax().y});
+        handle->SetAnchors({t, handle->anchorMin().y}, {t, handle->anchorMax().y});
     }
 }
 

@@ -12,7 +12,8 @@ class TypeBuilder;
 
 class RectTransform;
 
-// A value from 0 to 1 set by pressing or dragging along the slider's width (left = 0).
+// A value from minValue (the left end) to maxValue (the right end), 0 to 1 unless the data says
+// otherwise, set by pressing or dragging along the slider's width.
 class Slider : public Component, public IPointerDownHandler, public IDragHandler {
 public:
     // Its data name and fields (engine/ui/ui_registration.cpp).
@@ -24,13 +25,16 @@ public:
     // Raised with the new value whenever value changes.
     Signal<float> onValueChanged;
     bool interactable = true;
+    // The ends of the range. A range the wrong way round, or of no width, holds only minValue.
+    float minValue = 0;
+    float maxValue = 1;
     // Optional: stretched from the left edge to the value.
     Ref<RectTransform> fillRect;
     // Optional: moved to the value along the width.
     Ref<RectTransform> handleRect;
 
     [[nodiscard]] float value() const { return _value; }
-    // Clamped to [0, 1]; raises onValueChanged when it changes.
+    // Clamped to the range; raises onValueChanged when it changes.
     void set_value(float v);
     void SetValueWithoutNotify(float v);
 
@@ -41,6 +45,9 @@ public:
 private:
     void SetFromScreen(Vec2 screenPoint);
     void UpdateVisuals();
+    [[nodiscard]] float Clamp(float v) const;
+    // Where the value sits along the width, 0 to 1.
+    [[nodiscard]] float fraction() const;
 
     float _value = 0;
 };

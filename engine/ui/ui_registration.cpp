@@ -85,6 +85,9 @@ void Button::Register(TypeBuilder<Button>& t) {
 
 void Slider::Register(TypeBuilder<Slider>& t) {
     t.Name("Slider")
+        // The range comes before the value, so a value in the data is kept inside it.
+        .Field("minValue", &Slider::minValue)
+        .Field("maxValue", &Slider::maxValue)
         .Property("value", &Slider::value, &Slider::set_value)
         .Field("interactable", &Slider::interactable)
         .Field("fillRect", &Slider::fillRect)

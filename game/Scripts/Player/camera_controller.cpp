@@ -132,10 +132,12 @@ void CameraController::Register(engine::TypeBuilder<CameraController>& t) {
         .Field("_rotation", &CameraController::_rotation)
         .Field("_offset", &CameraController::_offset)
         .Field("_sensitive", &CameraController::_sensitive)
+        .Field("_vertical", &CameraController::_vertical)
         .Field("bounds", &CameraController::bounds)
         .EntryPoint("set_rotation", &CameraController::set_rotation)
         .EntryPoint("set_offset", &CameraController::set_offset)
         .EntryPoint("set_sensitive", &CameraController::set_sensitive)
+        .EntryPoint("set_vertical", &CameraController::set_vertical)
         .EntryPoint("Rotate", &CameraController::Rotate)
         .EntryPoint("Shake", &CameraController::Shake)
         .EntryPoint("LookAt", &CameraController::LookAt);

@@ -24,8 +24,12 @@ public:
     void set_offset(engine::Vec2 value);
     [[nodiscard]] float sensitive() const { return _sensitive; }
     void set_sensitive(float value) { _sensitive = value; }
+    // What the look input of whoever turns this view multiplies its pitch by, on top of the
+    // sensitivity: the vertical look setting. 1 turns up and down as much as sideways.
+    [[nodiscard]] float vertical() const { return _vertical; }
+    void set_vertical(float value) { _vertical = value; }
 
-    // Adds angles × sensitive to the rotation.
+    // Adds angles × sensitive to the rotation (the vertical factor is the caller's to apply).
     void Rotate(engine::Vec2 angles);
     // Springs the offset away and back to where it stands now; velocity in degrees per frame.
     // A shake still running stops where it is, and the new one springs back to that point.
@@ -50,6 +54,7 @@ private:
     engine::Vec2 _rotation;
     engine::Vec2 _offset;
     float _sensitive = 3;
+    float _vertical = 1;
     engine::RoutineHandle _shake;
     bool _reportedNoCamera = false;
 };

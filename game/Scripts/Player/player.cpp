@@ -146,11 +146,13 @@ void Player::OnFrame() {
     if (canRotate) {
         if (CameraController* view = cameraController()) {
             const float s = view->sensitive();
+            // The vertical factor scales the pitch alone; at 1 it changes nothing at all.
+            const float pitch = _deltaRotation.x * s * view->vertical();
             // Rotate applies the sensitivity once more, so the pitch goes with its square.
-            view->Rotate({_deltaRotation.x * s, 0});
+            view->Rotate({pitch, 0});
             if (engine::Transform* target = handTarget.get()) {
                 target->set_rotation(target->rotation() *
-                                     engine::Quat::Euler(-_deltaRotation.x * s / 5, -_deltaRotation.y * s / 5, 0));
+                                     engine::Quat::Euler(-pitch / 5, -_deltaRotation.y * s / 5, 0));
             }
             transform()->set_rotation(transform()->rotation() * engine::Quat::AngleAxis(_deltaRotation.y * s, engine::Vec3::up()));
         }

@@ -1,5 +1,6 @@
 #include "game/Scripts/Ptyr/ptyr.h"
 
+#include "game/Scripts/Ptyr/gyro_aim.h"
 #include "game/Scripts/UI/eyes_axis.h"
 #include "game/Scripts/audio.h"
 #include "game/TAP/rotation_setter.h"
@@ -118,14 +119,18 @@ void Ptyr::OnFrame() {
     if (_focus) {
         if (CameraController* head = bodyController.get()) {
             const float s = head->sensitive();
+            // The vertical factor scales the pitch alone; at 1 it changes nothing at all.
+            const float v = head->vertical();
             const engine::Vec2 r = head->rotation();
             const engine::Vec2 m = UInput::GetAxis("Move");
+            // Turning the device adds to whatever the finger does.
+            const engine::Vec2 g = GyroAim::Turn(dt);
             if (m.sqrMagnitude() < kAtRest) {
                 const engine::Vec2 drag = p->deltaRotation();
-                head->set_rotation({r.x + drag.x * s, r.y + drag.y * s});
+                head->set_rotation({r.x + drag.x * s * v + g.x, r.y + drag.y * s + g.y});
             } else {
                 // Pushing up raises the aim, pushing right turns it right.
-                head->set_rotation({r.x - m.y * s, r.y + m.x * s});
+                head->set_rotation({r.x - m.y * s * v + g.x, r.y + m.x * s + g.y});
             }
         }
         if (UInput::GetButtonDown("Fire")) Fire();

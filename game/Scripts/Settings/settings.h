@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-// The ten user settings, one row each: the key (the preference key, the accessor's name, and
+// The user settings, one row each: the key (the preference key, the accessor's name, and
 // with a leading '_' the asset's fallback field), how the value is stored, the fallback as the
 // shipped asset sets it, and the component that hands the value to a scene. Everything else
 // about a setting (fields, accessors, entry points, setter components) is made from this table.
@@ -20,13 +20,24 @@
     /* Game */                                                                  \
     X(ptyrSensitive, Float, 1.0f, SettingsPtyrSensitiveSetter)                   \
     X(cameraSensitive, Float, 0.0f, SettingsCameraSensitiveSetter)               \
+    /* How much more (or less) an upward look turns than a sideways one, for */ \
+    /* the player's view and the launcher alike: 1 turns both the same. */       \
+    X(verticalLook, Float, 1.0f, SettingsVerticalLookSetter)                     \
     X(tankChance, Float, 1.0f, SettingsTankChanceSetter)                         \
     X(btrChance, Float, 1.0f, SettingsBTRChanceSetter)                           \
     X(solderChance, Float, 1.0f, SettingsSolderChanceSetter)                     \
     /* Audio */                                                                 \
     X(effectVolume, Float, 0.0f, SettingsEffectSetter)                           \
     X(voiceVolume, Float, 0.0f, SettingsVoiceSetter)                             \
-    X(musicVolume, Float, 0.0f, SettingsMusicSetter)
+    X(musicVolume, Float, 0.0f, SettingsMusicSetter)                             \
+    /* Aiming the launcher's scope by turning the device: on or off, degrees */ \
+    /* of aim per degree of turn sideways (X) and up and down (Y), and either */ \
+    /* direction reversed. */                                                    \
+    X(gyro, Flag, false, SettingsGyroSetter)                                     \
+    X(gyroSensitiveX, Float, 1.0f, SettingsGyroSensitiveXSetter)                 \
+    X(gyroSensitiveY, Float, 1.0f, SettingsGyroSensitiveYSetter)                 \
+    X(gyroInvertX, Flag, false, SettingsGyroInvertXSetter)                       \
+    X(gyroInvertY, Flag, false, SettingsGyroInvertYSetter)
 
 // How each kind of setting is read from and written to the preference store.
 namespace settings_kind {
@@ -59,7 +70,7 @@ public:
     CROSSWIRE_SETTINGS(CROSSWIRE_SETTING_MEMBERS)
 #undef CROSSWIRE_SETTING_MEMBERS
 
-    // Interstitial adverts on or off: a setting of the shell beside the ten user settings, stored
+    // Interstitial adverts on or off: a setting of the shell beside the user settings, stored
     // like grass under "ads", with no setter component of its own.
     bool _ads = true;
     [[nodiscard]] static bool ads();

@@ -222,6 +222,34 @@ TEST_F(EventSystemTest, SliderFollowsPressAndDragAlongItsWidth) {
     EXPECT_FLOAT_EQ(slider->value(), 0.0f);
 }
 
+TEST_F(EventSystemTest, ASliderWithARangeSpreadsItAlongItsWidth) {
+    engine::RectTransform* r = MakeRect("Factor", {100, 100}, {400, 40});
+    r->gameObject()->AddComponent<UIImage>();
+    engine::RectTransform* handle = MakeRect("Handle", {0, 0}, {20, 40}, r->gameObject());
+    auto* slider = r->gameObject()->AddComponent<engine::Slider>();
+    slider->minValue = 0.25f;
+    slider->maxValue = 2;
+    slider->handleRect = handle;
+    InputSimulator::PointerDown(kMouse, {200, 120});  // a quarter along
+    InputSimulator::PointerUp(kMouse, {200, 120});
+    Step();
+    EXPECT_FLOAT_EQ(slider->value(), 0.6875f);
+    EXPECT_FLOAT_EQ(handle->anchorMin().x, 0.25f);
+    struct Case {
+        float set, value, handleAt;
+    };
+    for (const Case& c : {Case{1, 1, 3.0f / 7}, Case{5, 2, 1}, Case{0, 0.25f, 0}}) {
+        slider->set_value(c.set);
+        EXPECT_FLOAT_EQ(slider->value(), c.value) << c.set;
+        EXPECT_FLOAT_EQ(handle->anchorMin().x, c.handleAt) << c.set;
+    }
+    // A range of no width holds its one value instead of dividing by nothing.
+    slider->maxValue = slider->minValue;
+    slider->set_value(1);
+    EXPECT_FLOAT_EQ(slider->value(), 0.25f);
+    EXPECT_FLOAT_EQ(handle->anchorMin().x, 0);
+}
+
 TEST_F(EventSystemTest, ButtonTintFollowsPressAndInteractable) {
     UIImage* image = MakeImage("Fire", {0, 0}, {100, 100});
     auto* button = image->gameObject()->AddComponent<engine::Button>();

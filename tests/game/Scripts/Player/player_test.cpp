@@ -107,6 +107,36 @@ TEST_F(PlayerTest, DragsTurnTheBodyAndPitchTheView) {
     }
 }
 
+TEST_F(PlayerTest, TheVerticalLookFactorScalesThePitchAloneAndItsDefaultChangesNothing) {
+    // A drag of (2, 3) with sensitivity 3: the body turns 2 x 3 to the right and the view
+    // pitches 3 x 3 x 3 up (the sensitivity counts twice for the pitch), times the factor.
+    struct Case {
+        const char* name;
+        float factor;  // 0: never set
+        float pitch;
+    };
+    const Case cases[] = {{"never set", 0, -27}, {"1", 1, -27}, {"2", 2, -54}, {"0.5", 0.5f, -13.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.factor > 0) view->set_vertical(c.factor);
+        body->transform()->set_rotation(Quat::identity());
+        view->set_rotation({0, 0});
+        BeginDrag({20, 0});
+        const float yaw = Yaw();
+        ASSERT_EQ(view->rotation().x, 0.0f);
+        Drag({2, 3});
+        Step();
+        EXPECT_NEAR(Signed(Yaw() - yaw), 6, kTolerance);
+        EXPECT_NEAR(Pitch(), c.pitch, kTolerance);
+        // Not merely close: the very angle the view took before the factor existed.
+        if (c.factor == 0 || c.factor == 1) {
+            EXPECT_EQ(view->rotation().x, 333.0f);
+        }
+        EndDrag();
+        Step();
+    }
+}
+
 TEST_F(PlayerTest, WithoutRotatingDragsStillFillTheLookInput) {
     engine::GameObject* o = MakeInactive("Probe");
     auto* probe = o->AddComponent<LookProbe>();

@@ -7,6 +7,7 @@
 #include "game/Scripts/Player/player.h"
 #include "game/Scripts/Ptyr/ptyr.h"
 #include "game/Scripts/Ptyr/rocket.h"
+#include "game/Scripts/Settings/settings.h"
 #include "game/TAP/rotation_setter.h"
 #include "game/TAP/taker.h"
 #include "game/UIInputSystem/u_input.h"
@@ -20,7 +21,9 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
+#include "engine/math/mathf.h"
 #include "engine/runtime/runtime.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/input_simulator.h"
 #include "engine/ui/ui_image.h"
 
@@ -28,6 +31,7 @@
 
 #include <SDL_keycode.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,6 +91,13 @@ protected:
         auto* image = UInput::GetButtonComponent<engine::UIImage>(id);
         return image && image->enabled();
     }
+    // The device turning at so many degrees per second about the screen's right (x) and up (y)
+    // axes, counter-clockwise positive, from the next frame on.
+    static void TurnDevice(float xDegreesPerSecond, float yDegreesPerSecond) {
+        constexpr float k = engine::Mathf::Deg2Rad;
+        InputSimulator::SensorUpdate({engine::SensorSource::Device, {xDegreesPerSecond * k, yDegreesPerSecond * k, 0}});
+    }
+    static bool GyroRunning() { return engine::EventSystem::Current()->gyroAsked(); }
     std::vector<Rocket*> Rockets() const { return engine::FindObjectsOfType<Rocket>(); }
     Rocket* LaunchedRocket() const {
         for (Rocket* r : Rockets())
@@ -439,6 +450,187 @@ TEST_F(LauncherTest, CarriedTheHeadEasesBackAndDeactivatedItRestsAtZero) {
 
     launcher->SetActive(false);
     EXPECT_EQ(head->rotation(), Vec2::zero());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Aiming by turning the device
+
+TEST_F(LauncherTest, TheGyroTurnsTheHeadInTheScopeAndNowhereElse) {
+    // The fixture has no sound channels: the walking sound finds none.
+    ExpectError("no sound channel template 'AudioSourceEffect'");
+    Settings::set_gyro(true);
+    Settings::set_gyroSensitiveX(1);
+    Settings::set_gyroSensitiveY(1);
+    Settings::set_gyroInvertX(false);
+    Settings::set_gyroInvertY(false);
+    struct Case {
+        std::string where;
+        std::function<void()> get_there;
+        bool turns;
+    };
+    const Case cases[] = {
+        // One after the other: walk up, sit down, lean into the scope.
+        {"walking, the launcher on the ground", [] { InputSimulator::KeyDown(SDLK_w); }, false},
+        {"seated in the body view",
+         [this] {
+             InputSimulator::KeyUp(SDLK_w);
+             Seat();
+         },
+         false},
+        {"in the scope",
+         [this] {
+             Press(SDLK_f);
+             StepSeconds(0.6f);
+             ASSERT_TRUE(ptyr->focus());
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        c.get_there();
+        Step();
+        head->set_rotation({10, 10});
+        const Vec2 view = player->cameraController()->rotation();
+        const Quat body = player->transform()->rotation();
+        // Turning left at 60 degrees a second and tipping the top back at 30.
+        TurnDevice(30, 60);
+        Step();
+        EXPECT_EQ(GyroRunning(), c.turns) << "the sensors run only while the scope reads them";
+        if (c.turns) {
+            EXPECT_NEAR(head->rotation().x, 10 - 30 * kFrame, 1e-4f) << "tipped back, the aim rises";
+            EXPECT_NEAR(head->rotation().y, 10 - 60 * kFrame, 1e-4f) << "turned left, the aim goes left";
+        } else {
+            EXPECT_EQ(head->rotation(), Vec2(10, 10));
+        }
+        // The operator's own view and body never follow the device (in the scope the launcher
+        // holds them).
+        if (!c.turns) {
+            EXPECT_EQ(player->cameraController()->rotation(), view);
+            EXPECT_LT(Quat::Angle(player->transform()->rotation(), body), 1e-3f);
+        }
+        TurnDevice(0, 0);
+        Step();
+    }
+}
+
+TEST_F(LauncherTest, WithTheGyroSettingOffTurningTheDeviceDoesNothingAndTheSensorsStayOff) {
+    IntoScope();
+    head->set_rotation({10, 10});
+    TurnDevice(30, 60);
+    Step(3);
+    EXPECT_EQ(head->rotation(), Vec2(10, 10));
+    EXPECT_FALSE(GyroRunning());
+}
+
+TEST_F(LauncherTest, EachGyroAxisHasItsOwnSensitivityAndInversion) {
+    Settings::set_gyro(true);
+    IntoScope();
+    // The device turns at 30 degrees a second about both axes: half a degree a frame.
+    struct Case {
+        const char* name;
+        float sensitiveX, sensitiveY;
+        bool invertX, invertY;
+        float pitch, yaw;  // degrees in one frame
+    };
+    const Case cases[] = {
+        {"one to one", 1, 1, false, false, -0.5f, -0.5f},
+        {"sideways twice as fast", 2, 1, false, false, -0.5f, -1},
+        {"up and down at a quarter", 1, 0.25f, false, false, -0.125f, -0.5f},
+        {"sideways reversed", 1, 1, true, false, -0.5f, 0.5f},
+        {"up and down reversed", 1, 1, false, true, 0.5f, -0.5f},
+        {"both reversed, both scaled", 0.5f, 3, true, true, 1.5f, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings::set_gyroSensitiveX(c.sensitiveX);
+        Settings::set_gyroSensitiveY(c.sensitiveY);
+        Settings::set_gyroInvertX(c.invertX);
+        Settings::set_gyroInvertY(c.invertY);
+        head->set_rotation({10, 10});
+        TurnDevice(30, 30);
+        Step();
+        EXPECT_NEAR(head->rotation().x - 10, c.pitch, 1e-4f);
+        EXPECT_NEAR(head->rotation().y - 10, c.yaw, 1e-4f);
+    }
+}
+
+TEST_F(LauncherTest, TheDragAndTheStickKeepAimingBesideTheGyro) {
+    Settings::set_gyro(true);
+    Settings::set_gyroSensitiveX(1);
+    Settings::set_gyroInvertX(false);
+    IntoScope();
+    const float s = head->sensitive();
+    // The device turns right at 30 degrees a second: half a degree of yaw a frame.
+    constexpr float kGyroYaw = 0.5f;
+    const Vec2 start{1400, 500};
+    struct Case {
+        std::string name;
+        engine::KeyCode stickKey;
+        float fingerYaw;  // in units of the head's sensitivity
+    };
+    for (const Case& c : {Case{"a drag of 20 pixels", 0, 20}, Case{"the stick pushed right", SDLK_d, 1}}) {
+        SCOPED_TRACE(c.name);
+        if (c.stickKey) InputSimulator::KeyDown(c.stickKey);
+        InputSimulator::PointerDown(1, start);
+        Step();
+        InputSimulator::PointerMove(1, start + Vec2{30, 0});
+        Step();
+        head->set_rotation({10, 10});
+        TurnDevice(0, -30);
+        InputSimulator::PointerMove(1, start + Vec2{50, 0});
+        Step();
+        EXPECT_NEAR(head->rotation().y - 10, c.fingerYaw * s + kGyroYaw, 1e-3f);
+        InputSimulator::PointerUp(1, start + Vec2{50, 0});
+        if (c.stickKey) InputSimulator::KeyUp(c.stickKey);
+        TurnDevice(0, 0);
+        Step(2);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Up and down against sideways
+
+TEST_F(LauncherTest, TheVerticalLookFactorScalesTheHeadsPitchAloneAndItsDefaultChangesNothing) {
+    IntoScope();
+    const float s = head->sensitive();
+    const Vec2 start{1400, 500};
+    struct Case {
+        const char* name;
+        float factor;  // 0: never set
+    };
+    for (const Case& c : {Case{"never set", 0}, Case{"1", 1}, Case{"1.5", 1.5f}, Case{"0.5", 0.5f}}) {
+        SCOPED_TRACE(c.name);
+        if (c.factor > 0) head->set_vertical(c.factor);
+        const float v = c.factor > 0 ? c.factor : 1;
+        // A drag 6 pixels right and 8 up, past its threshold first.
+        InputSimulator::PointerDown(1, start);
+        Step();
+        InputSimulator::PointerMove(1, start + Vec2{0, 30});
+        Step();
+        head->set_rotation({15, 10});
+        InputSimulator::PointerMove(1, start + Vec2{6, 38});
+        Step();
+        EXPECT_NEAR(head->rotation().x, 15 - 8 * s * v, 1e-4f) << "dragging up raises the aim";
+        EXPECT_NEAR(head->rotation().y, 10 + 6 * s, 1e-4f) << "sideways is never scaled";
+        // The exact angles of the head before the factor existed.
+        if (v == 1) {
+            EXPECT_EQ(head->rotation(), Vec2(15 + -8 * s, 10 + 6 * s));
+        }
+        InputSimulator::PointerUp(1, start + Vec2{6, 38});
+        Step(2);
+
+        // The stick pushed up raises the aim by the sensitivity a frame, times the factor.
+        head->set_rotation({15, 10});
+        InputSimulator::KeyDown(SDLK_w);
+        Step();
+        InputSimulator::KeyUp(SDLK_w);
+        EXPECT_NEAR(head->rotation().x, 15 - s * v, 1e-4f);
+        EXPECT_EQ(head->rotation().y, 10.0f);
+        if (v == 1) {
+            EXPECT_EQ(head->rotation().x, 15 - 1 * s);
+        }
+        Step();
+    }
 }
 
 }  // namespace

@@ -35,6 +35,24 @@ const FloatSetting kFloatSettings[] = {
     {"effectVolume", &Settings::effectVolume, &Settings::set_effectVolume, 0.7f},
     {"voiceVolume", &Settings::voiceVolume, &Settings::set_voiceVolume, 0.65f},
     {"musicVolume", &Settings::musicVolume, &Settings::set_musicVolume, 0.45f},
+    {"verticalLook", &Settings::verticalLook, &Settings::set_verticalLook, 1.5f},
+    {"gyroSensitiveX", &Settings::gyroSensitiveX, &Settings::set_gyroSensitiveX, 0.8f},
+    {"gyroSensitiveY", &Settings::gyroSensitiveY, &Settings::set_gyroSensitiveY, 1.2f},
+};
+
+// One on-off setting, stored as an int like grass.
+struct FlagSetting {
+    const char* key;
+    bool (*get)();
+    void (*set)(bool);
+    bool fixtureFallback;
+};
+
+const FlagSetting kFlagSettings[] = {
+    {"grass", &Settings::grass, &Settings::set_grass, true},
+    {"gyro", &Settings::gyro, &Settings::set_gyro, false},
+    {"gyroInvertX", &Settings::gyroInvertX, &Settings::set_gyroInvertX, false},
+    {"gyroInvertY", &Settings::gyroInvertY, &Settings::set_gyroInvertY, true},
 };
 
 class SettingsTest : public game_testing::GameFixture {
@@ -55,24 +73,28 @@ protected:
 
 TEST_F(SettingsTest, AFirstRunReadsTheAssetsFields) {
     for (const FloatSetting& s : kFloatSettings) EXPECT_FLOAT_EQ(s.get(), s.fixtureFallback) << s.key;
-    EXPECT_TRUE(Settings::grass());
+    for (const FlagSetting& s : kFlagSettings) EXPECT_EQ(s.get(), s.fixtureFallback) << s.key;
     // Reading writes nothing.
     for (const FloatSetting& s : kFloatSettings) EXPECT_FALSE(Store().HasKey(s.key)) << s.key;
+    for (const FlagSetting& s : kFlagSettings) EXPECT_FALSE(Store().HasKey(s.key)) << s.key;
 }
 
-TEST_F(SettingsTest, OnlyAStoredOneTurnsGrassOn) {
+TEST_F(SettingsTest, OnlyAStoredOneTurnsAnOnOffSettingOn) {
     struct Case {
         int stored;
-        bool grass;
+        bool on;
     };
-    for (const Case& c : {Case{1, true}, Case{0, false}, Case{2, false}, Case{-1, false}}) {
-        Store().SetInt("grass", c.stored);
-        EXPECT_EQ(Settings::grass(), c.grass) << c.stored;
+    for (const FlagSetting& s : kFlagSettings) {
+        SCOPED_TRACE(s.key);
+        for (const Case& c : {Case{1, true}, Case{0, false}, Case{2, false}, Case{-1, false}}) {
+            Store().SetInt(s.key, c.stored);
+            EXPECT_EQ(s.get(), c.on) << c.stored;
+        }
+        s.set(true);
+        EXPECT_EQ(Store().GetInt(s.key), 1);
+        s.set(false);
+        EXPECT_EQ(Store().GetInt(s.key, 7), 0);
     }
-    Settings::set_grass(true);
-    EXPECT_EQ(Store().GetInt("grass"), 1);
-    Settings::set_grass(false);
-    EXPECT_EQ(Store().GetInt("grass", 7), 0);
 }
 
 TEST_F(SettingsTest, WritesGoToTheStoreAndReadBackAtOnce) {
@@ -123,6 +145,12 @@ TEST_F(SettingsTest, EachSettingComponentRaisesItsValueOnceAtCreation) {
     EXPECT_EQ((Raised<SettingsEffectSetter, float>()), F{0.7f});
     EXPECT_EQ((Raised<SettingsVoiceSetter, float>()), F{0.65f});
     EXPECT_EQ((Raised<SettingsMusicSetter, float>()), F{0.45f});
+    EXPECT_EQ((Raised<SettingsVerticalLookSetter, float>()), F{1.5f});
+    EXPECT_EQ((Raised<SettingsGyroSetter, bool>()), std::vector<bool>{false});
+    EXPECT_EQ((Raised<SettingsGyroSensitiveXSetter, float>()), F{0.8f});
+    EXPECT_EQ((Raised<SettingsGyroSensitiveYSetter, float>()), F{1.2f});
+    EXPECT_EQ((Raised<SettingsGyroInvertXSetter, bool>()), std::vector<bool>{false});
+    EXPECT_EQ((Raised<SettingsGyroInvertYSetter, bool>()), std::vector<bool>{true});
 
     // Created after a change, a component reports the changed value.
     Settings::set_btrChance(0.9f);

@@ -37,6 +37,13 @@ TEST_F(ShippedContentTest, SettingsGiveAPlayableFirstRun) {
     EXPECT_GT(settings->_cameraSensitive, 0);
     EXPECT_GT(settings->_resolution, 0.1f);
     EXPECT_LE(settings->_resolution, 1);
+    // A first run looks and aims as it always has: up and down as fast as sideways, no gyro.
+    EXPECT_EQ(settings->_verticalLook, 1);
+    EXPECT_FALSE(settings->_gyro);
+    EXPECT_FALSE(settings->_gyroInvertX);
+    EXPECT_FALSE(settings->_gyroInvertY);
+    EXPECT_GT(settings->_gyroSensitiveX, 0);
+    EXPECT_GT(settings->_gyroSensitiveY, 0);
 }
 
 TEST_F(ShippedContentTest, EveryLanguageTranslatesTheSameIds) {

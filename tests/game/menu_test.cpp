@@ -3,6 +3,7 @@
 #include "game/Mediation/ads.h"
 #include "game/Mediation/ads_handler.h"
 #include "game/SceneLoader/scene_manager.h"
+#include "game/Scripts/Player/camera_controller.h"
 #include "game/Scripts/Settings/settings.h"
 #include "game/Translator/translate_settings.h"
 #include "game/Translator/translated_text.h"
@@ -146,6 +147,57 @@ TEST_F(MenuTest, TheMenuPlaysByTouch) {
     EXPECT_FALSE(At("LoadingScreen")->activeSelf()) << "the new scene's own screen waits for its next change";
 }
 
+// The aiming window opens from the settings in place of them: the up-down look factor and the
+// gyro's switches and sensitivities write their settings, and the next run shows them as left.
+TEST_F(MenuTest, TheAimingWindowSetsTheLookAndTheGyroAndTheNextRunKeepsThem) {
+    constexpr const char* kAiming = "SettingsPanel/Aiming";
+    constexpr const char* kColumn = "SettingsPanel/Aiming/Column/";
+    const auto check = [this](const std::string& row) { return At(row + "/Toggle/Check")->activeSelf(); };
+    const auto slider = [this](const std::string& row) { return At(row + "/Slider")->GetComponent<engine::Slider>()->value(); };
+    Tap("Menu/Settings");
+    Tap("SettingsPanel/Window/Right/Aiming/Open");
+    EXPECT_TRUE(At(kAiming)->activeSelf());
+    EXPECT_FALSE(At("SettingsPanel/Window")->activeSelf()) << "one window at a time";
+    // The shipped defaults: the look as it always was, the gyro off, one to one.
+    EXPECT_FLOAT_EQ(slider(std::string(kColumn) + "VerticalLook"), 1);
+    EXPECT_FALSE(check(std::string(kColumn) + "Gyro"));
+    EXPECT_FLOAT_EQ(slider(std::string(kColumn) + "GyroSensitiveX"), 1);
+
+    Touch(std::string(kColumn) + "VerticalLook/Slider", 0.75f);
+    EXPECT_NEAR(Settings::verticalLook(), 1.25f, 0.01f);
+    Tap(std::string(kColumn) + "Gyro/Toggle");
+    EXPECT_TRUE(Settings::gyro());
+    EXPECT_TRUE(check(std::string(kColumn) + "Gyro"));
+    Touch(std::string(kColumn) + "GyroSensitiveX/Slider", 0.25f);
+    EXPECT_NEAR(Settings::gyroSensitiveX(), 0.5f, 0.01f);
+    Touch(std::string(kColumn) + "GyroSensitiveY/Slider", 1.0f);
+    EXPECT_NEAR(Settings::gyroSensitiveY(), 2, 0.01f);
+    Tap(std::string(kColumn) + "GyroInvertY/Toggle");
+    EXPECT_FALSE(Settings::gyroInvertX());
+    EXPECT_TRUE(Settings::gyroInvertY());
+    Tap("SettingsPanel/Aiming/Back");
+    EXPECT_FALSE(At(kAiming)->activeSelf());
+    EXPECT_TRUE(At("SettingsPanel/Window")->activeSelf());
+    Tap("SettingsPanel/Window/Back");
+
+    RestartGame();
+    Tap("Menu/Settings");
+    Tap("SettingsPanel/Window/Right/Aiming/Open");
+    EXPECT_NEAR(slider(std::string(kColumn) + "VerticalLook"), 1.25f, 0.01f);
+    EXPECT_TRUE(check(std::string(kColumn) + "Gyro"));
+    EXPECT_NEAR(slider(std::string(kColumn) + "GyroSensitiveX"), 0.5f, 0.01f);
+    EXPECT_NEAR(slider(std::string(kColumn) + "GyroSensitiveY"), 2, 0.01f);
+    EXPECT_FALSE(check(std::string(kColumn) + "GyroInvertX"));
+    EXPECT_TRUE(check(std::string(kColumn) + "GyroInvertY"));
+
+    // The battlefield hands the factor to the player's view and to every launcher's head.
+    engine::SceneManager::LoadSceneNow(1);
+    Step(2);
+    const std::vector<CameraController*> views = engine::FindObjectsOfType<CameraController>();
+    EXPECT_EQ(views.size(), 3u) << "the player's view and two launchers";
+    for (CameraController* view : views) EXPECT_NEAR(view->vertical(), 1.25f, 0.01f) << view->gameObject()->name;
+}
+
 // Every text of the shell's screens, in every language, fits its box: at its own size, or, for a
 // label that shrinks, at no less than its smallest size.
 TEST_F(MenuTest, EveryTextOfTheShellFitsItsBoxInEveryLanguage) {
@@ -156,8 +208,8 @@ TEST_F(MenuTest, EveryTextOfTheShellFitsItsBoxInEveryLanguage) {
         std::vector<std::string> roots;
     };
     const Screen screens[] = {
-        {0, {"SettingsPanel", "LoadingScreen"}, {"Menu", "SettingsPanel", "LoadingScreen"}},
-        {1, {"PauseMenu/Panel", "Adverts/HouseAd", "Adverts/HouseAd/Window/Close", "Adverts/Countdown", "HUD/WinPanel", "HUD/LosePanel"},
+        {0, {"SettingsPanel", "SettingsPanel/Aiming", "LoadingScreen"}, {"Menu", "SettingsPanel", "LoadingScreen"}},
+        {1, {"PauseMenu/Panel", "SettingsPanel/Aiming", "Adverts/HouseAd", "Adverts/HouseAd/Window/Close", "Adverts/Countdown", "HUD/WinPanel", "HUD/LosePanel"},
          {"PauseMenu", "Adverts", "SettingsPanel", "HUD"}},
     };
     for (const Screen& screen : screens) {

@@ -4,12 +4,14 @@
 
 #include "engine/core/checked_number.h"
 #include "engine/core/error.h"
+#include "engine/data/asset.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cctype>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace engine {
 
@@ -63,6 +65,11 @@ bool ParseMaterialMode(std::string_view text, MaterialMode& out) {
 
 std::shared_ptr<Material> Material::FromJson(std::string_view text, const std::string& source,
                                              const std::filesystem::path& textureDir) {
+    return FromJson(text, source, std::span<const std::filesystem::path>(&textureDir, 1));
+}
+
+std::shared_ptr<Material> Material::FromJson(std::string_view text, const std::string& source,
+                                             std::span<const std::filesystem::path> textureDirs) {
     const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         throw Error("material '" + source + "': not a JSON object");
@@ -88,10 +95,17 @@ std::shared_ptr<Material> Material::FromJson(std::string_view text, const std::s
             throw Error("material '" + source + "': \"texture\" must stay inside the material's folder");
         }
         // Nor one that a link beside it leads to.
-        const std::filesystem::path picture = textureDir / relative;
-        std::error_code ec;
-        if (std::filesystem::exists(picture, ec) && !ContentPath::Inside(picture, textureDir)) {
-            throw Error("material '" + source + "': \"texture\" leads outside the material's folder through a link");
+        const std::filesystem::path none;
+        const std::filesystem::path& first = textureDirs.empty() ? none : textureDirs.front();
+        std::filesystem::path picture = first / relative;
+        for (const std::filesystem::path& dir : textureDirs) {
+            std::error_code ec;
+            if (!std::filesystem::exists(dir / relative, ec)) continue;
+            if (!ContentPath::Inside(dir / relative, dir)) {
+                throw Error("material '" + source + "': \"texture\" leads outside the material's folder through a link");
+            }
+            picture = dir / relative;
+            break;
         }
         try {
             material->texture = Texture::FromFile(picture);
@@ -107,7 +121,18 @@ std::shared_ptr<Material> Material::FromFile(const std::filesystem::path& file) 
     if (!in) throw Error("material '" + file.string() + "' cannot be opened");
     std::ostringstream text;
     text << in.rdbuf();
-    auto material = FromJson(text.str(), file.string(), file.parent_path());
+    // The folder beside the file, then the same folder under every other content root.
+    std::vector<std::filesystem::path> dirs{file.parent_path()};
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(file.parent_path(), ec);
+    for (const std::filesystem::path& root : Assets::roots()) {
+        const std::filesystem::path within = folder.lexically_relative(std::filesystem::weakly_canonical(root, ec));
+        if (ec || within.empty() || within.native().starts_with("..")) continue;
+        for (const std::filesystem::path& other : Assets::roots())
+            if (other != root) dirs.push_back(other / within);
+        break;
+    }
+    auto material = FromJson(text.str(), file.string(), dirs);
     material->name = file.stem().string();
     return material;
 }

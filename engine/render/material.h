@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,7 +33,12 @@ public:
     // Every key is optional. Throws engine::Error naming `source` and the bad key.
     [[nodiscard]] static std::shared_ptr<Material> FromJson(std::string_view text, const std::string& source,
                                                             const std::filesystem::path& textureDir = {});
-    // Reads a material file; textures are looked up next to it.
+    // The same, with the texture looked for in each folder in turn: the first that holds it
+    // gives it (a missing one is reported for the first folder).
+    [[nodiscard]] static std::shared_ptr<Material> FromJson(std::string_view text, const std::string& source,
+                                                            std::span<const std::filesystem::path> textureDirs);
+    // Reads a material file; textures are looked up next to it, then in the folders of the
+    // same name under the other content roots (the build draws some pictures into its own).
     [[nodiscard]] static std::shared_ptr<Material> FromFile(const std::filesystem::path& file);
 
     // What the renderer draws with (uploads the texture on first use).

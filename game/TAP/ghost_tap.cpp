@@ -74,18 +74,22 @@ void GhostTAP::set_count(int value) {
 }
 
 void GhostTAP::Red() {
-    if (const Taker* t = taker.get()) SetMaterial(t->red);
+    if (const Taker* t = taker.get()) SetMaterial(t->blockedPaint());
     canBePut = false;
 }
 
 void GhostTAP::Green() {
-    if (const Taker* t = taker.get()) SetMaterial(t->green);
+    if (const Taker* t = taker.get()) SetMaterial(t->canPutPaint());
     canBePut = true;
 }
 
 void GhostTAP::SetMaterial(const std::shared_ptr<engine::Material>& material) {
     for (const auto& ref : renderers)
         if (engine::MeshRenderer* r = ref.get()) r->set_material(material);
+}
+
+void GhostTAP::Repaint() {
+    if (const Taker* t = taker.get()) SetMaterial(_count != 0 ? t->blockedPaint() : t->canPutPaint());
 }
 
 void GhostTAP::OnDeactivate() {

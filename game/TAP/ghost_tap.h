@@ -19,7 +19,8 @@ class Taker;
 
 // The placement preview: a stripped copy of the carried object inside a trigger box the size of
 // its visible parts. It counts the solid colliders other than "PutArea" surfaces inside the box
-// and paints itself with the taker's green or red material by that count.
+// and paints itself with the taker's paint for "may put" or "blocked" by that count (green and
+// red, or blue and striped orange with the colour-safe setting).
 class GhostTAP : public engine::Component {
 public:
     // Whose green and red paint the preview; set by the taker right after creating it.
@@ -33,6 +34,8 @@ public:
 
     void MovePosition(engine::Vec3 position);
     void MoveRotation(engine::Quat rotation);
+    // Paints again with the taker's current pair, the verdict unchanged.
+    void Repaint();
 
     void OnCreate() override;
     void OnDeactivate() override;

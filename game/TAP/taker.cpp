@@ -149,12 +149,21 @@ void Taker::OnDeactivate() {
     _takeFlight = {};
 }
 
+void Taker::set_colourSafe(bool value) {
+    colourSafe = value;
+    if (GhostTAP* preview = ghost.get()) preview->Repaint();
+}
+
 void Taker::Register(engine::TypeBuilder<Taker>& t) {
     t.Name("Taker")
         .Field("hand", &Taker::hand)
         .Field("speed", &Taker::speed)
         .Field("green", &Taker::green)
         .Field("red", &Taker::red)
+        .Field("blue", &Taker::blue)
+        .Field("orange", &Taker::orange)
+        .Field("colourSafe", &Taker::colourSafe)
+        .EntryPoint("set_colourSafe", &Taker::set_colourSafe)
         .Field("ghost", &Taker::ghost)
         .EntryPoint("Take", &Taker::Take)
         .EntryPoint("Put", &Taker::Put);

@@ -30,6 +30,17 @@ public:
     // The preview's paint while putting is allowed and while it is blocked.
     std::shared_ptr<engine::Material> green;
     std::shared_ptr<engine::Material> red;
+    // The pair for players who tell green from red badly: blue and orange, the blocked one also
+    // striped so it reads without colour. Used while colourSafe is on.
+    std::shared_ptr<engine::Material> blue;
+    std::shared_ptr<engine::Material> orange;
+    bool colourSafe = false;
+
+    // The paint for putting allowed or blocked, by the colour setting.
+    [[nodiscard]] const std::shared_ptr<engine::Material>& canPutPaint() const { return colourSafe && blue ? blue : green; }
+    [[nodiscard]] const std::shared_ptr<engine::Material>& blockedPaint() const { return colourSafe && orange ? orange : red; }
+    // Switches the pair; a preview on show is repainted at once.
+    void set_colourSafe(bool value);
     // The placement preview while something is carried; empty otherwise.
     engine::Ref<GhostTAP> ghost;
 

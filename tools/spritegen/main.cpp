@@ -1,5 +1,6 @@
-// Draws the interface's sprites as PNG files into the given folder. White shapes with soft
-// edges, so an image's colour tints them; the output depends on nothing but this program.
+// Draws the interface's sprites as PNG files into the given folder, and the pictures that
+// materials tint into a second one. White shapes with soft edges, so an image's or a material's
+// colour tints them; the output depends on nothing but this program.
 
 #include <stb/stb_image_write.h>
 
@@ -140,20 +141,33 @@ Paint DroneIcon(float x, float y) {
     return {Cover(d), Cover(d - 4.0f)};
 }
 
+// The blocked placement preview's pattern: diagonal stripes, tinted ones between dark ones, so
+// "can't put" reads as a pattern without its colour. Repeats seamlessly across a surface.
+Paint Stripes(float x, float y) {
+    constexpr float kPeriod = 16.0f;
+    const float along = std::fmod(x + y + 1024.0f, kPeriod);
+    const float d = std::fabs(along - kPeriod * 0.5f) - kPeriod * 0.25f;
+    return {Cover(d * 2.0f), 1.0f};
+}
+
+bool MakeFolder(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!ec) return true;
+    std::fprintf(stderr, "spritegen: cannot make %s: %s\n", dir.c_str(), ec.message().c_str());
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: spritegen OUTPUT_FOLDER\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: spritegen SPRITE_FOLDER MATERIAL_FOLDER\n");
         return 2;
     }
     const std::filesystem::path out = argv[1];
-    std::error_code ec;
-    std::filesystem::create_directories(out, ec);
-    if (ec) {
-        std::fprintf(stderr, "spritegen: cannot make %s: %s\n", out.c_str(), ec.message().c_str());
-        return 1;
-    }
+    const std::filesystem::path materials = argv[2];
+    if (!MakeFolder(out) || !MakeFolder(materials)) return 1;
     // Keep in step with spritegen_names in CMakeLists.txt.
     bool ok = Write(out / "stick_ring.png", 256, StickRing);
     ok = Write(out / "crosshair.png", 128, Crosshair) && ok;
@@ -162,5 +176,6 @@ int main(int argc, char** argv) {
     ok = Write(out / "button_take.png", 256, TakeButton) && ok;
     ok = Write(out / "button_exit.png", 256, ExitButton) && ok;
     ok = Write(out / "drone_warning.png", 256, DroneIcon) && ok;
+    ok = Write(materials / "preview_stripes.png", 64, Stripes) && ok;
     return ok ? 0 : 1;
 }

@@ -37,7 +37,10 @@
     X(gyroSensitiveX, Float, 1.0f, SettingsGyroSensitiveXSetter)                 \
     X(gyroSensitiveY, Float, 1.0f, SettingsGyroSensitiveYSetter)                 \
     X(gyroInvertX, Flag, false, SettingsGyroInvertXSetter)                       \
-    X(gyroInvertY, Flag, false, SettingsGyroInvertYSetter)
+    X(gyroInvertY, Flag, false, SettingsGyroInvertYSetter)                       \
+    /* The placement preview in blue and striped orange instead of green and */ \
+    /* red, for players who tell those apart badly. */                          \
+    X(previewColourSafe, Flag, false, SettingsPreviewColourSafeSetter)
 
 // How each kind of setting is read from and written to the preference store.
 namespace settings_kind {

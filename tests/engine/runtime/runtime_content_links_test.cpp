@@ -125,5 +125,37 @@ TEST_F(RuntimeContentLinksTest, LinksThatStayInsideStillLoad) {
     EXPECT_EQ(probe->value, 3);
 }
 
+// A material's picture may come from the same folder of another content root (the build draws
+// some), but a link there is refused as it is beside the material, and a picture found nowhere
+// is reported where the material is.
+TEST_F(RuntimeContentLinksTest, AMaterialsPictureMayLieInTheSameFolderOfAnotherRoot) {
+    const fs::path drawn = base / "drawn";
+    fs::create_directories(drawn / "materials");
+    const char* built = std::getenv("CROSSWIRE_BUILD_CONTENT");
+    fs::copy_file(fs::path(built ? built : "") / "sprites" / "crosshair.png", drawn / "materials" / "drawn.png");
+    fs::create_symlink(outside / "tex.png", drawn / "materials" / "linked.png");
+    Write(root / "materials" / "Drawn.json", R"({"texture": "drawn.png"})");
+    Write(root / "materials" / "LinkedElsewhere.json", R"({"texture": "linked.png"})");
+    Write(root / "materials" / "Nowhere.json", R"({"texture": "nowhere.png"})");
+    engine::Assets::SetRoots({root, drawn});
+    engine::Assets::ClearCache();
+
+    const auto material = engine::Assets::Load<engine::Material>("materials/Drawn");
+    ASSERT_NE(material, nullptr);
+    EXPECT_NE(material->texture, nullptr);
+    struct Case {
+        const char* path;
+        const char* mentions;
+    };
+    for (const Case& c : {Case{"materials/LinkedElsewhere", "outside"}, Case{"materials/Nowhere", "content/materials/nowhere.png"}}) {
+        try {
+            (void)engine::Assets::Load<engine::Material>(c.path);
+            ADD_FAILURE() << c.path << " loaded";
+        } catch (const engine::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << c.path << ": " << e.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace runtime_testing

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -128,6 +130,60 @@ TEST_F(GhostTAPTest, HidingPaintsGreenAndCountsAgainFromZero) {
     engine::DestroyImmediate(rock);
     g->gameObject()->SetActive(true);
     Step(3);
+    EXPECT_EQ(Paint(*g), "green");
+    EXPECT_TRUE(g->canBePut);
+}
+
+// The colour-safe setting swaps the pair of paints, never the verdict; switched while the
+// preview shows, it repaints at once. Without the second pair wired it keeps green and red.
+TEST_F(GhostTAPTest, TheColourSafeSettingPaintsBlueAndOrangeInstead) {
+    const auto blue = std::make_shared<engine::Material>(engine::Color{0.15f, 0.45f, 1, 0.45f}, engine::MaterialMode::Transparent, "blue");
+    const auto orange = std::make_shared<engine::Material>(engine::Color{1, 0.6f, 0.1f, 0.6f}, engine::MaterialMode::Transparent, "orange");
+    struct Case {
+        const char* name;
+        bool colourSafe;
+        bool pairWired;
+        bool blocked;
+        std::string paint;
+    };
+    const Case cases[] = {
+        {"off, free", false, true, false, "green"},
+        {"off, blocked", false, true, true, "red"},
+        {"on, free", true, true, false, "blue"},
+        {"on, blocked", true, true, true, "orange"},
+        {"on without the pair, free", true, false, false, "green"},
+        {"on without the pair, blocked", true, false, true, "red"},
+    };
+    engine::Collider* putArea = Solid("Sandbags", {0, -5, 0}, {4, 1, 4}, "PutArea")->GetComponent<engine::Collider>();
+    engine::Collider* rock = Solid("Rock", {10, 0, 0}, Vec3::one())->GetComponent<engine::Collider>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        taker->blue = c.pairWired ? blue : nullptr;
+        taker->orange = c.pairWired ? orange : nullptr;
+        taker->set_colourSafe(c.colourSafe);
+        GhostTAP* g = MakePreview({0, 50, 0});
+        g->OnTriggerEnter(*putArea);
+        if (c.blocked) g->OnTriggerEnter(*rock);
+        EXPECT_EQ(Paint(*g), c.paint);
+        EXPECT_EQ(g->canBePut, !c.blocked);
+        engine::DestroyImmediate(g->gameObject());
+    }
+
+    // Switched with a preview on show: the taker's preview takes the other pair at once.
+    taker->blue = blue;
+    taker->orange = orange;
+    taker->set_colourSafe(false);
+    GhostTAP* g = MakePreview({0, 50, 0});
+    taker->ghost = g;
+    g->OnTriggerEnter(*putArea);
+    g->OnTriggerEnter(*rock);
+    ASSERT_EQ(Paint(*g), "red");
+    taker->set_colourSafe(true);
+    EXPECT_EQ(Paint(*g), "orange");
+    EXPECT_FALSE(g->canBePut) << "the verdict stays";
+    g->OnTriggerExit(*rock);
+    EXPECT_EQ(Paint(*g), "blue");
+    taker->set_colourSafe(false);
     EXPECT_EQ(Paint(*g), "green");
     EXPECT_TRUE(g->canBePut);
 }

@@ -151,12 +151,16 @@ TEST_F(SettingsTest, EachSettingComponentRaisesItsValueOnceAtCreation) {
     EXPECT_EQ((Raised<SettingsGyroSensitiveYSetter, float>()), F{1.2f});
     EXPECT_EQ((Raised<SettingsGyroInvertXSetter, bool>()), std::vector<bool>{false});
     EXPECT_EQ((Raised<SettingsGyroInvertYSetter, bool>()), std::vector<bool>{true});
+    EXPECT_EQ((Raised<SettingsPreviewColourSafeSetter, bool>()), std::vector<bool>{false}) << "off without a field";
 
     // Created after a change, a component reports the changed value.
     Settings::set_btrChance(0.9f);
     Settings::set_grass(false);
     EXPECT_EQ((Raised<SettingsBTRChanceSetter, float>()), F{0.9f});
     EXPECT_EQ((Raised<SettingsGrassSetter, bool>()), std::vector<bool>{false});
+    Settings::set_previewColourSafe(true);
+    EXPECT_EQ((Raised<SettingsPreviewColourSafeSetter, bool>()), std::vector<bool>{true});
+    EXPECT_EQ(Store().GetInt("previewColourSafe"), 1);
 
     // Without listeners nothing happens (and nothing fails).
     Make("Silent")->AddComponent<SettingsTankChanceSetter>();

@@ -1,0 +1,145 @@
+#include "game/Scripts/UI/hud_placement.h"
+
+#include "engine/ui/rect_transform.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+HudPlacement HudPlacement::Of(const engine::RectTransform& rect) {
+    return {rect.anchorMin(), rect.anchorMax(), rect.pivot(), rect.anchoredPosition(), rect.sizeDelta()};
+}
+
+void HudPlacement::ApplyTo(engine::RectTransform& rect) const {
+    rect.SetAnchors(anchorMin, anchorMax);
+    rect.set_pivot(pivot);
+    rect.set_anchoredPosition(position);
+    rect.set_sizeDelta(size);
+}
+
+engine::UIRect HudPlacement::RectIn(engine::Vec2 parentSize) const {
+    const engine::Vec2 low{anchorMin.x * parentSize.x, anchorMin.y * parentSize.y};
+    const engine::Vec2 stretch{(anchorMax.x - anchorMin.x) * parentSize.x, (anchorMax.y - anchorMin.y) * parentSize.y};
+    const engine::Vec2 extent = stretch + size;
+    const engine::Vec2 pivotAt{low.x + stretch.x * pivot.x + position.x, low.y + stretch.y * pivot.y + position.y};
+    return {pivotAt.x - pivot.x * extent.x, pivotAt.y - pivot.y * extent.y, extent.x, extent.y};
+}
+
+HudPlacement HudPlacement::Covering(const engine::UIRect& rect, engine::Vec2 parentSize) const {
+    const engine::Vec2 low{anchorMin.x * parentSize.x, anchorMin.y * parentSize.y};
+    const engine::Vec2 stretch{(anchorMax.x - anchorMin.x) * parentSize.x, (anchorMax.y - anchorMin.y) * parentSize.y};
+    HudPlacement c = *this;
+    c.size = rect.size() - stretch;
+    const engine::Vec2 pivotAt{rect.x + pivot.x * rect.width, rect.y + pivot.y * rect.height};
+    c.position = pivotAt - engine::Vec2{low.x + stretch.x * pivot.x, low.y + stretch.y * pivot.y};
+    return c;
+}
+
+HudPlacement HudPlacement::Mirrored() const {
+    HudPlacement m = *this;
+    m.anchorMin.x = 1.0f - anchorMax.x;
+    m.anchorMax.x = 1.0f - anchorMin.x;
+    m.pivot.x = 1.0f - pivot.x;
+    m.position.x = 0.0f - position.x;  // no "-0" in the stored text
+    return m;
+}
+
+bool HudPlacement::WellFormed() const {
+    const std::array<float, 10> all{anchorMin.x, anchorMin.y, anchorMax.x, anchorMax.y, pivot.x,
+                                    pivot.y,     position.x,  position.y,  size.x,      size.y};
+    if (!std::all_of(all.begin(), all.end(), [](float v) { return std::isfinite(v); })) return false;
+    const auto unit = [](float v) { return v >= 0.0f && v <= 1.0f; };
+    return unit(anchorMin.x) && unit(anchorMin.y) && unit(anchorMax.x) && unit(anchorMax.y) && unit(pivot.x) &&
+           unit(pivot.y) && anchorMin.x <= anchorMax.x && anchorMin.y <= anchorMax.y;
+}
+
+std::optional<HudPlacement> HudPlacement::ClampedInto(engine::Vec2 parentSize) const {
+    if (!WellFormed() || parentSize.x < kMinSize || parentSize.y < kMinSize) return std::nullopt;
+    const engine::Vec2 middle = RectIn(parentSize).center();
+    if (middle.x < 0 || middle.y < 0 || middle.x > parentSize.x || middle.y > parentSize.y) return std::nullopt;
+    return KeptInside(parentSize);
+}
+
+HudPlacement HudPlacement::KeptInside(engine::Vec2 parentSize) const {
+    const engine::UIRect before = RectIn(parentSize);
+    HudPlacement c = *this;
+    // Sizes first, growing or shrinking about the pivot as the engine lays the rectangle out.
+    const engine::Vec2 stretch{(anchorMax.x - anchorMin.x) * parentSize.x, (anchorMax.y - anchorMin.y) * parentSize.y};
+    const float width = std::clamp(before.width, kMinSize, std::max(kMinSize, parentSize.x));
+    const float height = std::clamp(before.height, kMinSize, std::max(kMinSize, parentSize.y));
+    c.size = {width - stretch.x, height - stretch.y};
+    // Then the position, by as much as the rectangle sticks out on either side.
+    const engine::UIRect r = c.RectIn(parentSize);
+    if (r.x < 0) c.position.x -= r.x;
+    else if (r.x + r.width > parentSize.x) c.position.x -= r.x + r.width - parentSize.x;
+    if (r.y < 0) c.position.y -= r.y;
+    else if (r.y + r.height > parentSize.y) c.position.y -= r.y + r.height - parentSize.y;
+    return c;
+}
+
+namespace hud_layout_text {
+
+std::string Write(const std::map<std::string, HudPlacement>& layout) {
+    std::string out(kVersion);
+    for (const auto& [name, p] : layout) {
+        // Shortest round-trip form, so a layout read back is the layout written.
+        out += fmt::format(";{}={},{},{},{},{},{},{},{},{},{}", name, p.anchorMin.x, p.anchorMin.y, p.anchorMax.x,
+                           p.anchorMax.y, p.pivot.x, p.pivot.y, p.position.x, p.position.y, p.size.x, p.size.y);
+    }
+    return out;
+}
+
+namespace {
+
+std::optional<HudPlacement> ReadEntry(std::string_view numbers) {
+    std::array<float, 10> v{};
+    const char* at = numbers.data();
+    const char* const end = numbers.data() + numbers.size();
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (i > 0) {
+            if (at == end || *at != ',') return std::nullopt;
+            ++at;
+        }
+        const auto [next, ec] = std::from_chars(at, end, v[i]);
+        if (ec != std::errc()) return std::nullopt;
+        at = next;
+    }
+    if (at != end) return std::nullopt;
+    return HudPlacement{{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}, {v[8], v[9]}};
+}
+
+void Note(std::string* damaged, std::string_view what) {
+    if (!damaged) return;
+    if (!damaged->empty()) *damaged += ", ";
+    *damaged += what;
+}
+
+}  // namespace
+
+std::map<std::string, HudPlacement> Read(std::string_view text, std::string* damaged) {
+    std::map<std::string, HudPlacement> layout;
+    const size_t first = text.find(';');
+    if (text.substr(0, first) != kVersion) {
+        Note(damaged, "(layout)");
+        return layout;
+    }
+    if (first == std::string_view::npos) return layout;
+    std::string_view rest = text.substr(first + 1);
+    while (!rest.empty()) {
+        const size_t cut = rest.find(';');
+        const std::string_view entry = rest.substr(0, cut);
+        rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+        const size_t eq = entry.find('=');
+        const std::string_view name = entry.substr(0, eq);
+        std::optional<HudPlacement> p;
+        if (eq != std::string_view::npos && !name.empty()) p = ReadEntry(entry.substr(eq + 1));
+        if (p) layout[std::string(name)] = *p;
+        else Note(damaged, name.empty() ? std::string_view("(unnamed)") : name);
+    }
+    return layout;
+}
+
+}  // namespace hud_layout_text

@@ -57,7 +57,7 @@ private:
     bool _destinationDirty = false;
     bool _arrived = false;
     bool _stopped = false;
-    Vec3 _written;             // where the crowd last put the object
+    Vec3 _written;             // where the crowd last put the object, in its parent's frame
     Vec3 _velocity;
     float _seatedSpeed = -1;   // the speed the crowd was last given
     Ref<RigidBody> _body;

@@ -248,7 +248,7 @@ void NavSystem::Seat(NavAgent& agent) {
     agent._seatedSpeed = wanted;
     agent._destinationDirty = agent._hasDestination;
     agent.transform()->set_position(at);
-    agent._written = agent.transform()->position();
+    agent._written = agent.transform()->localPosition();
 }
 
 // A rigid body added since the last frame is made kinematic, mesh or not.
@@ -262,7 +262,9 @@ void NavSystem::HoldBody(NavAgent& agent) {
 
 void NavSystem::Prepare(NavAgent& agent) {
     HoldBody(agent);
-    if (agent._slot < 0 || agent.transform()->position() != agent._written) {
+    // Judged in the parent's frame: a marker carried by a moving vehicle keeps walking its own
+    // way, and only a move made by code puts it somewhere else.
+    if (agent._slot < 0 || agent.transform()->localPosition() != agent._written) {
         Seat(agent);
         if (agent._slot < 0) return;
     }
@@ -303,7 +305,7 @@ void NavSystem::Update(float dt) {
         t->set_position({ca->npos[0], ca->npos[1], ca->npos[2]});
         if (a->updateRotation && velocity.x * velocity.x + velocity.z * velocity.z > kTurnSpeed * kTurnSpeed)
             t->set_rotation(Quat::LookRotation({velocity.x, 0, velocity.z}));
-        a->_written = t->position();
+        a->_written = t->localPosition();
         if (a->_hasDestination && !a->_arrived) {
             const float dx = ca->npos[0] - a->_destination.x, dz = ca->npos[2] - a->_destination.z;
             if (dx * dx + dz * dz < kArrival * kArrival) {

@@ -96,6 +96,31 @@ TEST_F(NavAgentTest, MovedByCodeItWalksOnFromThere) {
     EXPECT_TRUE(WalkTo(a, {15, 0, -15}, 20));
 }
 
+// A marker that rides on a vehicle: the vehicle's own motion does not carry it, yet a move made
+// by code in the vehicle's frame still puts it there.
+TEST_F(NavAgentTest, CarriedByAMovingParentItKeepsItsOwnWay) {
+    engine::GameObject* vehicle = Make("Vehicle");
+    vehicle->transform()->set_position({-15, 0, -15});
+    engine::GameObject* marker = Make("Marker", vehicle);
+    NavAgent* a = marker->AddComponent<NavAgent>();
+    a->set_destination({-15, 0, -5});
+    StepSeconds(0.5f);
+    const Vec3 before = a->transform()->position();
+    for (int i = 0; i < 30; ++i) {
+        // The vehicle slides sideways 0.2 m a frame, away from where the marker walks.
+        vehicle->transform()->set_position(vehicle->transform()->position() + Vec3(0.2f, 0, 0));
+        Step();
+    }
+    EXPECT_NEAR(a->transform()->position().x, before.x, 0.3f);
+    EXPECT_GT(a->transform()->position().z, before.z + 1);
+
+    marker->transform()->set_localPosition({0, 0, 20});
+    Step();
+    const Vec3 placed = vehicle->transform()->position() + Vec3(0, 0, 20);
+    EXPECT_NEAR(a->transform()->position().x, placed.x, 0.5f);
+    EXPECT_NEAR(a->transform()->position().z, placed.z, 0.5f);
+}
+
 TEST_F(NavAgentTest, OffTheMeshItStaysPutAndSaysSo) {
     NavAgent* a = Agent("Marker", {100, 0, 100});
     a->set_destination({0, 0, -10});

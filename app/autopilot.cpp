@@ -14,6 +14,7 @@
 #include "game/Scripts/Enemy/tank_enemy.h"
 #include "game/Scripts/Ptyr/ptyr.h"
 #include "game/Scripts/Ptyr/rocket.h"
+#include "game/Scripts/Settings/settings.h"
 #include "game/Scripts/fpv.h"
 #include "game/Scripts/Teleporter/car.h"
 #include "game/Scripts/Teleporter/smart_phone.h"
@@ -111,7 +112,17 @@ void Autopilot::Enter(Phase p) {
 
 void Autopilot::BeforeFrame(float dt) {
     _dt = dt;
-    _phaseTime += dt;
+    _turned = false;
+    Act();
+    // A device set down stops turning: a reading holds until the next one says otherwise.
+    if (_turning && !_turned) {
+        InputSimulator::SensorUpdate({engine::SensorSource::Device, {}});
+        _turning = false;
+    }
+}
+
+void Autopilot::Act() {
+    _phaseTime += _dt;
     if (!_returnFireSeen) _returnFireSeen = RocketInFlight(true);
     // A tapped button is let go one frame later, so its press and release fall in different
     // frames as they do under a finger.
@@ -453,7 +464,28 @@ bool Autopilot::RocketInFlight(bool tankBullet) {
 // ---------------------------------------------------------------------------------------------
 // Fingers
 
+bool Autopilot::Turn(Aim error) {
+    if (!InScope() || !Settings::gyro() || _dt <= 0) return false;
+    const float sx = Settings::gyroSensitiveX() * (Settings::gyroInvertX() ? -1.0f : 1.0f);
+    const float sy = Settings::gyroSensitiveY() * (Settings::gyroInvertY() ? -1.0f : 1.0f);
+    // An axis switched off (sensitivity 0) cannot aim: the finger does it all.
+    if (std::fabs(sx) < 1e-3f || std::fabs(sy) < 1e-3f) return false;
+    LiftLook();
+    // Half the way each frame, as with the finger. Turning the device left (counter-clockwise
+    // about the screen's up axis) turns the aim left, tipping its top back raises the aim; a
+    // hand turns a device at a few turns a second at most.
+    constexpr float kMaxRate = 6.0f;
+    const float degrees = _dt * engine::Mathf::Rad2Deg;
+    const Vec3 rate{std::clamp(0.5f * error.pitch / (degrees * sy), -kMaxRate, kMaxRate),
+                    std::clamp(-0.5f * error.yaw / (degrees * sx), -kMaxRate, kMaxRate), 0};
+    InputSimulator::SensorUpdate({engine::SensorSource::Device, rate});
+    _turning = true;
+    _turned = true;
+    return true;
+}
+
 void Autopilot::Look(Aim error, float yawGain, float pitchGain) {
+    if (Turn(error)) return;
     const auto* area = Control("DragArea");
     if (!area) return;
     if (!_lookDown) {

@@ -18,7 +18,8 @@ namespace app {
 
 // A scripted operator for repeatable runs. It sees the scene as a player sees the screen (where
 // things are, which controls are shown) and acts only through simulated fingers on the HUD:
-// the stick, the look area and the buttons. It never calls into the game's components.
+// the stick, the look area and the buttons, and, with the gyro setting on, by turning the
+// simulated device to aim in the scope. It never calls into the game's components.
 class Autopilot {
 public:
     enum class Mode {
@@ -32,7 +33,7 @@ public:
 
     explicit Autopilot(Mode mode) : _mode(mode) {}
 
-    // Queues this frame's touches; call before each Engine::Step.
+    // Queues this frame's touches (and turns of the device); call before each Engine::Step.
     void BeforeFrame(float dt);
 
     // Whether an enemy tank's rocket has been seen in flight during the run.
@@ -84,6 +85,10 @@ private:
     // Drags the look finger to turn the view by the error, through the learnt pixels per degree.
     void Look(Aim error, float yawGain, float pitchGain);
     void LiftLook();
+    // In the scope with the gyro setting on: aims by turning the device instead of dragging,
+    // and true; false where the drag has to do it.
+    bool Turn(Aim error);
+    void Act();
     void Stick(engine::Vec2 direction);
     void LiftStick();
     // Presses a shown button this frame and lets go next frame; false if it is hidden or busy.
@@ -112,6 +117,9 @@ private:
     engine::Ref<engine::GameObject> _drone;
     bool _fired = false;
     bool _returnFireSeen = false;
+    // The device is turning (its last reading was not zero), and a turn was sent this frame.
+    bool _turning = false;
+    bool _turned = false;
 };
 
 }  // namespace app

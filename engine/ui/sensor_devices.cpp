@@ -45,6 +45,11 @@ void SensorDevices::Start() {
         if (SDL_Sensor* s = SDL_SensorOpen(i)) _sensors.push_back(s);
     }
     for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
+    // Once a run, so a player without a gyroscope can tell why turning the device does nothing.
+    if (!_reported) {
+        _reported = true;
+        Log::Info("gyroscopes on: {} of the device, {} of controllers", _sensors.size(), _controllers.size());
+    }
 }
 
 void SensorDevices::OpenController(int deviceIndex) {

@@ -40,6 +40,7 @@ private:
     bool _initialised = false;
     bool _unavailable = false;
     bool _running = false;
+    bool _reported = false;
     std::vector<_SDL_Sensor*> _sensors;
     std::vector<_SDL_GameController*> _controllers;
 };

@@ -24,6 +24,18 @@ void LoadPrefab(Sandbox& sandbox, std::span<const uint8_t> bytes) {
         throw;
     }
     engine::Instantiate(*prefab);
+
+    // Templates run no lifecycle, so what one writes must read back as a template that writes
+    // the same: a value the loader takes but the writer cannot give back is lost data.
+    const nlohmann::json once = engine::SceneFile::SaveTree(*prefab->Template());
+    sandbox.Write("Prefabs/Again.json", once.dump());
+    nlohmann::json twice;
+    try {
+        twice = engine::SceneFile::SaveTree(*engine::Assets::Load<engine::Prefab>("Prefabs/Again")->Template());
+    } catch (const engine::Error& e) {
+        throw Finding(std::string("the prefab as written back does not load: ") + e.what() + "\nwritten: " + once.dump());
+    }
+    if (once != twice) throw Finding("the prefab written back reads as another:\n" + once.dump() + "\n" + twice.dump());
 }
 
 void PrefabSeeds(const std::filesystem::path& content, const SeedSink& sink) {

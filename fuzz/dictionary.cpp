@@ -67,6 +67,11 @@ std::vector<std::string> DictionaryWords(const std::filesystem::path& content) {
             if (doc.load_file(entry.path().c_str())) AddXmlWords(doc, words);
         }
     }
+    // Numbers at the edges of the types data reaches: counts that overflow or ask for gigabytes
+    // are found far sooner from these than from mutated digits.
+    for (const char* edge : {"2147483647", "2147483648", "-2147483649", "4294967296", "9223372036854775807",
+                             "18446744073709551616", "1e39", "-1e39", "3e38", "1e999", "1e-46", "-0"})
+        words.insert(edge);
     words.erase("");
     return {words.begin(), words.end()};
 }

@@ -1,6 +1,7 @@
 #include "engine/render/particle_effect.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -43,7 +44,10 @@ void ParticleEffect::OnFrame() { Simulate(Time::deltaTime()); }
 
 void ParticleEffect::Play() {
     if (_playing && _emitting) return;
-    const auto capacity = static_cast<std::size_t>(std::max(maxParticles, 0));
+    if (maxParticles > kMaxParticles)
+        Log::Warning("ParticleEffect on '{}': maxParticles {} is above {}; it holds {}", gameObject() ? gameObject()->name : "",
+                     maxParticles, kMaxParticles, kMaxParticles);
+    const auto capacity = static_cast<std::size_t>(std::clamp(maxParticles, 0, kMaxParticles));
     _particles.reserve(capacity);
     _billboards.reserve(capacity);
     _time = 0.0f;
@@ -111,22 +115,30 @@ void ParticleEffect::EmitOver(float from, float to) {
     // cycle still fires, and one at 0 fires in the first step.
     const float cycle = std::max(duration, kShortestCycle);
     const bool closing = to >= cycle;
-    int count = 0;
+    // Counted wide: bursts of any size together never overflow, and no store takes more than
+    // kMaxParticles at once anyway.
+    std::size_t count = 0;
     for (const Burst& b : bursts) {
-        if (b.time >= from && (b.time < to || (closing && b.time <= to))) count += std::max(b.count, 0);
+        if (b.time >= from && (b.time < to || (closing && b.time <= to))) count += static_cast<std::size_t>(std::max(b.count, 0));
     }
     _emitDebt += std::max(rateOverTime, 0.0f) * (to - from);
     const float whole = std::floor(_emitDebt);
-    _emitDebt -= whole;
-    count += static_cast<int>(whole);
+    // A rate beyond what the store holds fills it; the float is never cast out of range.
+    if (whole < static_cast<float>(kMaxParticles)) {
+        _emitDebt -= whole;
+        count += static_cast<std::size_t>(whole);
+    } else {
+        _emitDebt = 0.0f;
+        count += static_cast<std::size_t>(kMaxParticles);
+    }
     Emit(count);
 }
 
-void ParticleEffect::Emit(int count) {
+void ParticleEffect::Emit(std::size_t count) {
     // Never past the store made at Play: growing it here would allocate mid-frame.
     const std::size_t cap = std::min(static_cast<std::size_t>(std::max(maxParticles, 0)), _particles.capacity());
     const std::size_t room = cap > _particles.size() ? cap - _particles.size() : 0;
-    const std::size_t n = std::min(room, static_cast<std::size_t>(std::max(count, 0)));
+    const std::size_t n = std::min(room, count);
     if (n == 0) return;
     const Transform* t = transform();
     const bool world = simulationSpace == SimulationSpace::World;

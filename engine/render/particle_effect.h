@@ -17,8 +17,8 @@ namespace engine {
 // come out continuously; a looping effect starts the next cycle at once. Particles leave the
 // object's position along its forward axis, spread over a cone, and fade from startColor to
 // endColor while their size goes from startSize * sizeOverLifeStart to * sizeOverLifeEnd.
-// The particle store holds at most maxParticles and is allocated once, when the effect first
-// plays; frames never allocate.
+// The particle store holds at most maxParticles (itself at most kMaxParticles) and is allocated
+// once, when the effect first plays; frames never allocate.
 class ParticleEffect final : public Component {
 public:
     enum class SimulationSpace { Local, World };
@@ -27,6 +27,10 @@ public:
         float time = 0.0f;  // seconds into the cycle
         int count = 10;
     };
+
+    // More particles than this in one effect would cost more than they show: a larger
+    // maxParticles is held to it, with a warning, rather than asking for gigabytes at Play.
+    static constexpr int kMaxParticles = 10000;
 
     ParticleEffect();
     // A copy takes the settings, never the particles or the playing state.
@@ -85,7 +89,7 @@ private:
         float lifetime;
     };
 
-    void Emit(int count);
+    void Emit(std::size_t count);
     void EmitOver(float from, float to);
     void Finish();
 

@@ -137,7 +137,7 @@ TEST(FuzzDictionary, HoldsTheRegisteredNamesAndTheContentsWords) {
         {"fieldOfView", "a field"},                  {"SwitchLanguage", "an entry point"},
         {"set_gravity", "a static entry point"},     {"Image.color", "an animated property"},
         {"Enemy", "a layer name"},                   {"objects", "a key of the scene format"},
-        {"Prefabs/Tank", "an asset path in content"},
+        {"Prefabs/Tank", "an asset path in content"}, {"2147483648", "a number just past int range"},
     };
     for (const Case& c : cases) EXPECT_TRUE(have.count(c.word)) << c.word << " (" << c.source << ")";
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <memory>
 #include <string>
 
@@ -236,6 +238,38 @@ TEST_F(Particles, LoopingRepeatsBurstsAndCapacityCaps) {
     e->Stop();
     EXPECT_FALSE(e->isEmitting());
     EXPECT_TRUE(e->isPlaying()) << "live particles run out their lives";
+}
+
+TEST_F(Particles, SettingsBeyondAnySaneEffectAreHeldToTheLimit) {
+    ExpectWarning("maxParticles 2147483647 is above 10000");
+    constexpr int kHuge = std::numeric_limits<int>::max();
+    struct Case {
+        const char* label;
+        int maxParticles;
+        std::vector<ParticleEffect::Burst> bursts;
+        float rate;
+        int live;  // after the first frames
+    };
+    const Case cases[] = {
+        // Each once asked for gigabytes at Play, overflowed an int or cast a float out of range.
+        {"a store of two billion", kHuge, {{0.0f, 50}}, 0.0f, 50},
+        {"a store of two billion filled at once", kHuge, {{0.0f, kHuge}}, 0.0f, ParticleEffect::kMaxParticles},
+        {"bursts past int range together", 100, {{0.0f, kHuge}, {0.0f, kHuge}}, 0.0f, 100},
+        {"a rate beyond int range", 100, {}, 3e38f, 100},
+    };
+    for (const Case& c : cases) {
+        // Set up before the activation, which plays it.
+        GameObject* o = Make("effect", nullptr, false);
+        auto* e = o->AddComponent<ParticleEffect>();
+        e->startLifetime = 5.0f;
+        e->maxParticles = c.maxParticles;
+        e->bursts = c.bursts;
+        e->rateOverTime = c.rate;
+        o->SetActive(true);
+        Step(3);
+        EXPECT_EQ(e->particleCount(), c.live) << c.label;
+        engine->DestroyImmediate(e->gameObject());
+    }
 }
 
 TEST_F(Particles, DestroyWhenDoneRemovesTheObjectAfterTotalTime) {

@@ -85,10 +85,19 @@ TileBins BinTriangles(const NavGeometry& g, const float* origin, float tileWorld
 }
 
 void CheckSettings(const NavBuildSettings& s) {
-    if (!(s.agentRadius > 0) || !(s.agentHeight > 0) || !(s.agentClimb >= 0) || !(s.agentSlope >= 0 && s.agentSlope <= 90) ||
-        !(s.cellSize >= 0) || s.tileSize < 16)
-        throw Error(fmt::format("navigation mesh: bad settings (radius {}, height {}, climb {}, slope {}, cell {}, tile {})",
-                                s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.tileSize));
+    using S = NavBuildSettings;
+    const float cs = s.cellSize > 0 ? s.cellSize : s.agentRadius * 0.5f;
+    // Written so that NaN fails every test. Beyond the limits the voxel counts below would
+    // overflow an int or ask for more memory than the machine has.
+    if (!(s.agentRadius > 0 && s.agentRadius <= S::kMaxAgentSize) || !(s.agentHeight > 0 && s.agentHeight <= S::kMaxAgentSize) ||
+        !(s.agentClimb >= 0 && s.agentClimb <= S::kMaxAgentSize) || !(s.agentSlope >= 0 && s.agentSlope <= 90) ||
+        !(s.cellSize == 0 || (s.cellSize >= S::kMinCellSize && s.cellSize <= S::kMaxCellSize)) || s.tileSize < 16 ||
+        s.tileSize > S::kMaxTileSize || !(s.agentRadius / cs <= S::kMaxAgentCells))
+        throw Error(fmt::format("navigation mesh: bad settings (radius {}, height {}, climb {}, slope {}, cell {}, tile {}): "
+                                "agent sizes are 0..{} m, the cell 0 or {}..{} m and at most 1/{} of the radius, "
+                                "the tile 16..{} cells",
+                                s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.tileSize,
+                                S::kMaxAgentSize, S::kMinCellSize, S::kMaxCellSize, S::kMaxAgentCells, S::kMaxTileSize));
 }
 
 }  // namespace
@@ -156,8 +165,17 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& g, const NavBuildSett
 
     float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
     if (!g.empty()) rcCalcBounds(g.vertices.data(), g.vertexCount(), bmin, bmax);
-    const int columns = g.empty() ? 1 : std::max(1, static_cast<int>(std::ceil((bmax[0] - bmin[0]) / tileWorld)));
-    const int rows = g.empty() ? 1 : std::max(1, static_cast<int>(std::ceil((bmax[2] - bmin[2]) / tileWorld)));
+    // Counted in double first: geometry far apart (or at float's end) must not overflow the
+    // tile counts, nor ask for billions of voxels.
+    const double wide = g.empty() ? 1 : std::max(1.0, std::ceil((double(bmax[0]) - bmin[0]) / tileWorld));
+    const double deep = g.empty() ? 1 : std::max(1.0, std::ceil((double(bmax[2]) - bmin[2]) / tileWorld));
+    const double cells = wide * deep * double(s.tileSize) * s.tileSize;
+    if (!(cells <= NavBuildSettings::kMaxCells))
+        throw Error(fmt::format("navigation mesh: the walkable geometry spans {} by {} m, more than {} cells of {} m; "
+                                "raise the cell size or keep the geometry closer together",
+                                double(bmax[0]) - bmin[0], double(bmax[2]) - bmin[2], NavBuildSettings::kMaxCells, cs));
+    const int columns = static_cast<int>(wide);
+    const int rows = static_cast<int>(deep);
 
     const int tileBits = std::min(Log2(NextPow2(columns * rows)), 14);
     const int polyBits = 22 - tileBits;

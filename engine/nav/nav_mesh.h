@@ -14,18 +14,30 @@ class dtQueryFilter;
 namespace engine {
 
 // What the walking agents are like, in world units and degrees, and how fine the mesh is.
+// Settings outside the limits, and geometry that would need more than kMaxCells voxels, are
+// refused with an error: they would overflow the voxel counts or take the machine's memory.
 struct NavBuildSettings {
-    // How far an agent keeps from walls and obstacles. [Limit: > 0]
+    static constexpr float kMaxAgentSize = 100.0f;
+    static constexpr float kMinCellSize = 0.01f;
+    static constexpr float kMaxCellSize = 100.0f;
+    static constexpr int kMaxTileSize = 1024;
+    // An agent at most this many voxels in radius.
+    static constexpr int kMaxAgentCells = 255;
+    // Voxels over the whole walkable geometry, every tile counted.
+    static constexpr double kMaxCells = 64.0 * 1024 * 1024;
+
+    // How far an agent keeps from walls and obstacles. [Limit: > 0, <= kMaxAgentSize]
     float agentRadius = 0.5f;
-    // Headroom an agent needs. [Limit: > 0]
+    // Headroom an agent needs. [Limit: > 0, <= kMaxAgentSize]
     float agentHeight = 2.0f;
-    // Highest step an agent walks up or down.
+    // Highest step an agent walks up or down. [Limit: 0..kMaxAgentSize]
     float agentClimb = 0.4f;
     // Steepest slope it walks, degrees. [Limit: 0..90]
     float agentSlope = 45.0f;
-    // Edge of a voxel; 0 picks half the agent radius.
+    // Edge of a voxel; 0 picks half the agent radius. [Limit: 0, or kMinCellSize..kMaxCellSize,
+    // and at most kMaxAgentCells voxels to the agent's radius]
     float cellSize = 0.0f;
-    // Voxels along each side of a tile. [Limit: >= 16]
+    // Voxels along each side of a tile. [Limit: 16..kMaxTileSize]
     int tileSize = 64;
 };
 

@@ -20,6 +20,9 @@ void LoadScene(Sandbox& sandbox, std::span<const uint8_t> bytes) {
         ExpectOnlyTemplatesLeft("scene");
         throw;
     }
+    // The first frame reads more of the scene's data: the starts (navigation meshes are built
+    // there), a physics step, the animators, the interface's layout.
+    sandbox.engine().Step(1.0f / 60.0f);
 }
 
 void SceneSeeds(const std::filesystem::path& content, const SeedSink& sink) {

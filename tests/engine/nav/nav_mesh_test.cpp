@@ -7,6 +7,8 @@
 #include "engine/physics/rigid_body.h"
 
 #include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -152,14 +154,56 @@ TEST_F(NavMeshTest, SteepAndMirroredGroundFollowTheSlopeLimit) {
     }
 }
 
-TEST_F(NavMeshTest, BadSettingsAreAnError) {
+// A square of ground `half` metres each way from the origin, at x offset `at`.
+NavGeometry GroundSquare(float half, float at = 0) {
     NavGeometry g;
-    NavBuildSettings settings;
-    settings.agentRadius = 0;
-    EXPECT_THROW((void)NavMesh::Build(g, settings), Error);
-    settings = {};
-    settings.tileSize = 4;
-    EXPECT_THROW((void)NavMesh::Build(g, settings), Error);
+    const int a = g.AddVertex({at - half, 0, -half}), b = g.AddVertex({at - half, 0, half}), c = g.AddVertex({at + half, 0, half}),
+              d = g.AddVertex({at + half, 0, -half});
+    g.AddTriangle(a, b, c, false);
+    g.AddTriangle(a, c, d, false);
+    return g;
+}
+
+TEST_F(NavMeshTest, BadSettingsAreAnError) {
+    struct Case {
+        const char* label;
+        NavBuildSettings settings;
+        NavGeometry geometry;
+        const char* message;
+    };
+    auto with = [](auto change) {
+        NavBuildSettings s;
+        change(s);
+        return s;
+    };
+    NavGeometry apart = GroundSquare(1, -3e38f);
+    const NavGeometry east = GroundSquare(1, 3e38f);
+    for (float v : east.vertices) apart.vertices.push_back(v);
+    apart.AddTriangle(4, 5, 6, false);
+    const Case cases[] = {
+        {"no radius", with([](auto& s) { s.agentRadius = 0; }), {}, "bad settings"},
+        {"small tiles", with([](auto& s) { s.tileSize = 4; }), {}, "bad settings"},
+        // Each of these once cast a float beyond int range, overflowed an int or asked for
+        // billions of voxels.
+        {"a radius at float's end", with([](auto& s) { s.agentRadius = 3e38f; }), GroundSquare(10), "bad settings"},
+        {"a height at float's end", with([](auto& s) { s.agentHeight = 3e38f; }), GroundSquare(10), "bad settings"},
+        {"a climb at float's end", with([](auto& s) { s.agentClimb = 1e30f; }), GroundSquare(10), "bad settings"},
+        {"a cell of almost nothing", with([](auto& s) { s.cellSize = 1e-30f; }), GroundSquare(10), "bad settings"},
+        {"a wide agent in fine cells", with([](auto& s) { s.agentRadius = 10; s.cellSize = 0.01f; }), GroundSquare(10), "bad settings"},
+        {"tiles of two billion cells", with([](auto& s) { s.tileSize = std::numeric_limits<int>::max(); }), GroundSquare(10), "bad settings"},
+        {"fine cells over a wide field", with([](auto& s) { s.cellSize = 0.01f; }), GroundSquare(500), "more than"},
+        {"ground at both ends of float", {}, apart, "more than"},
+    };
+    for (const Case& c : cases) {
+        try {
+            (void)NavMesh::Build(c.geometry, c.settings);
+            ADD_FAILURE() << c.label << ": built";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.label << ": " << e.what();
+        }
+    }
+    // The shipped settings' kind of values still build.
+    EXPECT_NO_THROW((void)NavMesh::Build(GroundSquare(200), with([](auto& s) { s.agentRadius = 1.2f; s.cellSize = 1.0f; })));
 }
 
 TEST_F(NavMeshTest, EmptySceneGivesAnEmptyMesh) {

@@ -1,6 +1,8 @@
 #include "app/autopilot.h"
 #include "app/desktop_look.h"
 #include "app/outcome_watch.h"
+#include "app/replay_session.h"
+#include "app/run_state.h"
 #include "app/version.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -15,6 +17,7 @@
 #include "engine/render/window.h"
 #include "engine/runtime/runtime.h"
 #include "engine/text/font_family.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui_draw/ui_renderer.h"
 #include "game/Mediation/analytics.h"
 #include "game/Scripts/Enemy/enemy_counter.h"
@@ -30,6 +33,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +57,7 @@ struct Options {
     // so many seconds of game time.
     bool keepRunning = false;
     float markEvery = 0;
+    std::string recordFile, replayFile;
 };
 
 // The process's resident size in KiB, or -1 where the system does not say.
@@ -67,8 +72,9 @@ long ResidentKiB() {
     return kib;
 }
 
-void PrintOutcome(const std::string& result, long frames) {
+void PrintOutcome(const engine::Engine& e, const std::string& result, long frames) {
     std::printf("enemies left: %d\n", EnemyCounter::total());
+    std::printf("state: %s\n", app::RunStateHash(e).c_str());
     std::printf("outcome: %s after %ld frames, %.1f s of game time\n", result.empty() ? "none" : result.c_str(), frames,
                 engine::Time::time());
 }
@@ -123,23 +129,27 @@ void ApplyPreferenceOptions(const Options& o, engine::PreferenceStore& prefs) {
 
 // Runs frames back to back with a fixed frame time: no pacing, so a run with a seed repeats
 // exactly and goes as fast as the machine allows.
-int RunHeadless(const Options& o) {
+int RunHeadless(const Options& o, app::ReplaySession* session) {
     engine::Engine e;
     // Every module but the drawing and the sound device; visibility (and its events) works the
     // same without a window: frustum tests, no drawing.
     engine::RuntimeOptions runtime;
     runtime.headless = true;
-    engine::Runtime::Install(e, runtime);
+    engine::EventSystem& events = *engine::Runtime::Install(e, runtime).events;
+    if (session) session->Attach(events);
     engine::SceneManager::LoadSceneNow(0);
     app::OutcomeWatch outcome;
     std::optional<app::Autopilot> pilot;
     if (o.autopilot) pilot.emplace(app::Autopilot::ParseMode(o.autopilotMode));
     // Without an operator a run is a short look at the map; with one, the map's ending (or a
     // quarter of an hour of game time) ends it.
-    const long frames = o.frames.value_or(static_cast<long>((pilot ? 900.0f : 10.0f) / o.fixedDt));
+    // A replay lasts as long as its recording.
+    const long frames = o.frames.value_or(session && session->replaying() ? static_cast<long>(session->frames())
+                                                                          : static_cast<long>((pilot ? 900.0f : 10.0f) / o.fixedDt));
     long frame = 0;
     double nextMark = o.markEvery;
     while (frame < frames && (o.keepRunning || !outcome.decided()) && !engine::Application::quitRequested()) {
+        if (session) session->BeforeFrame(events);
         if (pilot) pilot->BeforeFrame(o.fixedDt);
         e.Step(o.fixedDt);
         outcome.Frame();
@@ -150,8 +160,9 @@ int RunHeadless(const Options& o) {
             nextMark += o.markEvery;
         }
     }
+    if (session) session->Finish(&events, static_cast<uint64_t>(frame));
     if (pilot) std::printf("return fire: %s\n", pilot->returnFireSeen() ? "seen" : "none");
-    PrintOutcome(outcome.result(), frame);
+    PrintOutcome(e, outcome.result(), frame);
     e.ClearScene();
     // The promise of a headless run, checked where it is made: nothing above may have brought
     // up SDL's video side (and with it a window or a GL context).
@@ -164,7 +175,7 @@ int RunHeadless(const Options& o) {
 
 // The window loop: frames paced by vertical sync and timed by the clock, or, when a screenshot
 // is asked for, advanced by the fixed frame time so the picture is the same on every run.
-int RunWindowed(const Options& o) {
+int RunWindowed(const Options& o, app::ReplaySession* session) {
     engine::WindowSettings settings;
     settings.width = o.width;
     settings.height = o.height;
@@ -179,7 +190,9 @@ int RunWindowed(const Options& o) {
     runtime.headless = false;
     runtime.window = &window;
     runtime.renderer = &renderer;
-    engine::RenderSystem& render = *engine::Runtime::Install(e, runtime).render;
+    const engine::RuntimeModules modules = engine::Runtime::Install(e, runtime);
+    engine::RenderSystem& render = *modules.render;
+    if (session) session->Attach(*modules.events);
     // The user interface over the scene; declared after the renderer so it goes first.
     engine::FontFamily fonts = engine::FontFamily::LoadGameFonts();
     engine::UiRenderer ui(renderer, fonts);
@@ -190,7 +203,8 @@ int RunWindowed(const Options& o) {
     if (o.autopilot) pilot.emplace(app::Autopilot::ParseMode(o.autopilotMode));
 
     const bool capture = !o.screenshot.empty();
-    const long frameLimit = o.frames.value_or(capture ? 1 : -1);
+    const bool replaying = session && session->replaying();
+    const long frameLimit = o.frames.value_or(capture ? 1 : replaying ? static_cast<long>(session->frames()) : -1);
     const double tick = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     long frame = 0;
@@ -212,13 +226,15 @@ int RunWindowed(const Options& o) {
         const Uint64 now = SDL_GetPerformanceCounter();
         const float measured = static_cast<float>(static_cast<double>(now - last) / tick);
         last = now;
-        // An operator's run and a screenshot advance by the fixed frame time, so they repeat.
-        const float dt = capture || pilot ? o.fixedDt : measured;
+        // An operator's run, a recorded or replayed one and a screenshot advance by the fixed
+        // frame time, so they repeat.
+        const float dt = capture || pilot || session ? o.fixedDt : measured;
+        if (session) session->BeforeFrame(*modules.events);
         if (pilot) pilot->BeforeFrame(dt);
         e.Step(dt);
         outcome.Frame();
         ++frame;
-        const bool last = (frameLimit > 0 && frame >= frameLimit) || (pilot && outcome.decided());
+        const bool last = (frameLimit > 0 && frame >= frameLimit) || ((pilot || replaying) && outcome.decided());
         // Read before the swap: the back buffer holds the frame just drawn.
         if (capture && last && !engine::WritePng(renderer.ReadPixels(), o.screenshot)) {
             std::fprintf(stderr, "crosswire: cannot write the screenshot to %s\n", o.screenshot.c_str());
@@ -227,7 +243,8 @@ int RunWindowed(const Options& o) {
         window.Swap();
         if (last) running = false;
     }
-    if (status == 0) PrintOutcome(outcome.result(), frame);
+    if (session) session->Finish(modules.events, static_cast<uint64_t>(frame));
+    if (status == 0) PrintOutcome(e, outcome.result(), frame);
     e.ClearScene();
     return status;
 }
@@ -258,6 +275,12 @@ int main(int argc, char** argv) {
     app.add_flag("--keep-running", o.keepRunning, "headless: play on after the map's ending until --frames (soak runs)");
     app.add_option("--mark-every", o.markEvery, "headless: print the resident size every this many seconds of game time")
         ->check(CLI::PositiveNumber);
+    CLI::Option* recordOption = app.add_option("--record", o.recordFile,
+        "write every input of the run, with its seed, frame time and preferences, to this file for --replay "
+        "(the run advances by the fixed frame time)");
+    CLI::Option* replayOption = app.add_option("--replay", o.replayFile,
+        "play the input recorded in this file instead of the window's or the autopilot's, from the recorded seed, "
+        "frame time, adverts and preferences (options that say otherwise are refused)");
     app.add_option("--width", o.width, "window width in pixels")->check(CLI::Range(64, 16384));
     app.add_option("--height", o.height, "window height in pixels")->check(CLI::Range(64, 16384));
     try {
@@ -273,6 +296,9 @@ int main(int argc, char** argv) {
         if (seedOption->count() > 0) o.seed = ParseNumber<uint64_t>(seedText, "--seed", "expected a whole number");
         if (dataDirOption->count() > 0 && o.dataDir.empty()) throw CLI::ValidationError("--data-dir", "expected a folder, got an empty path");
         if (screenshotOption->count() > 0 && o.screenshot.empty()) throw CLI::ValidationError("--screenshot", "expected a file, got an empty path");
+        if (recordOption->count() > 0 && o.recordFile.empty()) throw CLI::ValidationError("--record", "expected a file, got an empty path");
+        if (replayOption->count() > 0 && o.replayFile.empty()) throw CLI::ValidationError("--replay", "expected a file, got an empty path");
+        if (!o.recordFile.empty() && !o.replayFile.empty()) throw CLI::ValidationError("--record", "cannot be combined with --replay");
         // Checked before anything starts, like the rest.
         for (const std::string& a : o.prefInts) (void)ParseNumber<int>(SplitAssignment(a, "--pref-int").second, "--pref-int", "not an integer");
         for (const std::string& a : o.prefFloats) (void)ParseNumber<float>(SplitAssignment(a, "--pref-float").second, "--pref-float", "not a number");
@@ -292,18 +318,46 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "crosswire: --screenshot needs the window; leave out --headless\n");
         return 2;
     }
+    std::optional<app::ReplaySession> session;
+    if (!o.replayFile.empty()) {
+        app::RunClaims claims;
+        claims.seed = o.seed;
+        if (fixedDtOption->count() > 0) claims.fixedDt = o.fixedDt;
+        claims.noAds = o.noAds;
+        claims.autopilot = o.autopilot;
+        engine::PreferenceStore scratch;
+        ApplyPreferenceOptions(o, scratch);
+        claims.preferences = scratch.values();
+        try {
+            session.emplace(app::ReplaySession::Replay(o.replayFile, CROSSWIRE_VERSION, claims));
+        } catch (const app::ReplayOptionError& ex) {
+            return BadOption(ex.what());
+        }
+        // The file's start wins; the command line could only have agreed with it.
+        o.seed = session->seed();
+        o.fixedDt = session->fixedDt();
+        o.noAds = !session->ads();
+    } else if (!o.recordFile.empty()) {
+        // A recording needs a seed to write down: the one given, else one drawn now.
+        if (!o.seed) o.seed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+        session.emplace(app::ReplaySession::Record(o.recordFile, CROSSWIRE_VERSION, *o.seed, o.fixedDt, !o.headless, !o.noAds));
+    }
 
     try {
         if (o.seed) engine::Random::Seed(*o.seed);
         engine::Application::SetVersion(CROSSWIRE_VERSION);
-        engine::Application::set_isHeadless(o.headless);
+        // Adverts close by themselves only where no one could close them; a replay does as its
+        // recording did, since the recorded taps close them.
+        engine::Application::set_isHeadless(session && session->replaying() ? !session->windowed() : o.headless);
         engine::AdsMediation::set_enabled(!o.noAds);
         engine::PreferenceStore& prefs = engine::PreferenceStore::Main();
         prefs.Open(o.dataDir.empty() ? engine::PreferenceStore::DefaultDataDir() : std::filesystem::path(o.dataDir));
         ApplyPreferenceOptions(o, prefs);
+        if (session) session->StartPreferences(prefs);
         // The game's services start once the store is open, before the first scene.
         engine::Runtime::SetStartupHook([] { Analytics::Activate(); });
-        const int status = o.headless ? RunHeadless(o) : RunWindowed(o);
+        app::ReplaySession* replay = session ? &*session : nullptr;
+        const int status = o.headless ? RunHeadless(o, replay) : RunWindowed(o, replay);
         prefs.Flush();
         SDL_Quit();
         return status;

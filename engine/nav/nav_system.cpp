@@ -1,6 +1,7 @@
 #include "engine/nav/nav_system.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/fnv1a.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -44,24 +45,15 @@ dtCrowdAgentParams ParamsOf(const NavAgent& a, float maxSpeed) {
 
 float WantedSpeed(const NavAgent& a) { return a.isStopped() ? 0.0f : a.speed; }
 
-// FNV-1a over raw bytes.
-void Mix(uint64_t& h, const void* data, size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-    }
-}
-
 uint64_t KeyOf(const NavGeometry& g, const NavBuildSettings& s) {
-    uint64_t h = 14695981039346656037ull;
-    Mix(h, g.vertices.data(), g.vertices.size() * sizeof(float));
-    Mix(h, g.triangles.data(), g.triangles.size() * sizeof(int));
-    Mix(h, g.blocking.data(), g.blocking.size());
+    Fnv1a h;
+    h.Add(g.vertices.data(), g.vertices.size() * sizeof(float));
+    h.Add(g.triangles.data(), g.triangles.size() * sizeof(int));
+    h.Add(g.blocking.data(), g.blocking.size());
     const float numbers[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize,
                              static_cast<float>(s.tileSize)};
-    Mix(h, numbers, sizeof(numbers));
-    return h;
+    h.Add(numbers, sizeof(numbers));
+    return h.value();
 }
 
 // Meshes built in this run, by what they were built from: loading a scene again (another round

@@ -16,6 +16,9 @@ namespace engine {
 // Not thread-safe: the game uses it from the main thread only.
 class PreferenceStore {
 public:
+    using Value = std::variant<int, float, std::string>;
+    using Values = std::map<std::string, Value, std::less<>>;
+
     PreferenceStore() = default;
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -50,6 +53,8 @@ public:
     void SetString(std::string_view key, std::string_view value);
 
     [[nodiscard]] bool HasKey(std::string_view key) const;
+    // Every stored value by key (what a replay starts from).
+    [[nodiscard]] const Values& values() const { return _values; }
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
@@ -60,13 +65,11 @@ public:
     static constexpr std::string_view kFileName = "prefs.json";
 
 private:
-    using Value = std::variant<int, float, std::string>;
-
     void Load();
     void Set(std::string_view key, Value value);
 
     std::filesystem::path _dir;
-    std::map<std::string, Value, std::less<>> _values;
+    Values _values;
     bool _dirty = false;
     bool _flushFailureReported = false;
 };

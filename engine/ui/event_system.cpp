@@ -7,6 +7,7 @@
 #include "engine/ui/cursor.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_control.h"
+#include "engine/ui/input_journal.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/ui_walk.h"
@@ -85,33 +86,75 @@ EventSystem* EventSystem::Current() { return Engine::CurrentModule<EventSystem>(
 // ---------------------------------------------------------------------------------------------
 // Queueing
 
-void EventSystem::PointerDown(int64_t id, Vec2 p) { _queue.push_back({EventType::PointerDown, id, p, 0, {}}); }
-void EventSystem::PointerMove(int64_t id, Vec2 p) { _queue.push_back({EventType::PointerMove, id, p, 0, {}}); }
-void EventSystem::PointerUp(int64_t id, Vec2 p) { _queue.push_back({EventType::PointerUp, id, p, 0, {}}); }
-void EventSystem::KeyDown(KeyCode key) { _queue.push_back({EventType::KeyDown, 0, {}, key, {}}); }
-void EventSystem::KeyUp(KeyCode key) { _queue.push_back({EventType::KeyUp, 0, {}, key, {}}); }
-void EventSystem::ReleaseAll() { _queue.push_back({EventType::ReleaseAll, 0, {}, 0, {}}); }
+void EventSystem::PointerDown(int64_t id, Vec2 p) { Enter({0, InputKind::PointerDown, id, p.x, p.y}); }
+void EventSystem::PointerMove(int64_t id, Vec2 p) { Enter({0, InputKind::PointerMove, id, p.x, p.y}); }
+void EventSystem::PointerUp(int64_t id, Vec2 p) { Enter({0, InputKind::PointerUp, id, p.x, p.y}); }
+void EventSystem::KeyDown(KeyCode key) { Enter({0, InputKind::KeyDown, key}); }
+void EventSystem::KeyUp(KeyCode key) { Enter({0, InputKind::KeyUp, key}); }
+void EventSystem::ReleaseAll() { Enter({0, InputKind::ReleaseAll}); }
+void EventSystem::LockedMouseMove(Vec2 delta) { Enter({0, InputKind::LockedMove, 0, delta.x, delta.y}); }
+void EventSystem::LockedMouseButton(bool down) { Enter({0, InputKind::LockedButton, down ? 1 : 0}); }
+void EventSystem::ScreenResized(int width, int height) {
+    Enter({0, InputKind::ScreenSize, 0, static_cast<float>(width), static_cast<float>(height)});
+}
+void EventSystem::SensorUpdate(const SensorEvent& event) {
+    Enter({0, InputKind::Sensor, static_cast<int64_t>(event.source), event.angularVelocity.x, event.angularVelocity.y,
+           event.angularVelocity.z});
+}
+void EventSystem::RequestCursorLock(bool locked) { Enter({0, InputKind::CursorLock, locked ? 1 : 0}); }
 
-void EventSystem::LockedMouseMove(Vec2 delta) {
-    if (!Cursor::locked() || delta == Vec2::zero()) return;
-    // A fast mouse reports many small steps per frame; look handlers keep only a frame's last
-    // delta, so the steps go out as one.
-    if (!_queue.empty() && _queue.back().type == EventType::LockedMove) {
-        _queue.back().position += delta;
+void EventSystem::CursorLockChanged() { Queue(EventType::LockChanged, 0, {}); }
+
+std::uint64_t EventSystem::frameCount() const { return _engine->frameCount(); }
+
+void EventSystem::Enter(const InputRecord& r) {
+    if (_journal) {
+        if (_journal->replaying()) return;
+        _journal->Note(frameCount(), r);
+    }
+    Apply(r);
+}
+
+void EventSystem::Queue(EventType type, int64_t pointerId, Vec2 position, KeyCode key, SensorEvent sensor) {
+    _queue.push_back({type, pointerId, position, key, sensor});
+}
+
+void EventSystem::Apply(const InputRecord& r) {
+    switch (r.kind) {
+    case InputKind::PointerDown: Queue(EventType::PointerDown, r.id, r.xy()); return;
+    case InputKind::PointerMove: Queue(EventType::PointerMove, r.id, r.xy()); return;
+    case InputKind::PointerUp: Queue(EventType::PointerUp, r.id, r.xy()); return;
+    case InputKind::KeyDown: Queue(EventType::KeyDown, 0, {}, static_cast<KeyCode>(r.id)); return;
+    case InputKind::KeyUp: Queue(EventType::KeyUp, 0, {}, static_cast<KeyCode>(r.id)); return;
+    case InputKind::ReleaseAll: Queue(EventType::ReleaseAll, 0, {}); return;
+    case InputKind::LockedMove: {
+        const Vec2 delta = r.xy();
+        if (!Cursor::locked() || delta == Vec2::zero()) return;
+        // A fast mouse reports many small steps per frame; look handlers keep only a frame's last
+        // delta, so the steps go out as one.
+        if (!_queue.empty() && _queue.back().type == EventType::LockedMove) {
+            _queue.back().position += delta;
+            return;
+        }
+        Queue(EventType::LockedMove, kLockedMouse, delta);
         return;
     }
-    _queue.push_back({EventType::LockedMove, kLockedMouse, delta, 0, {}});
+    case InputKind::LockedButton:
+        if (!Cursor::locked()) return;
+        Queue(r.id != 0 ? EventType::PointerDown : EventType::PointerUp, PointerEventData::kMousePointer, ScreenCentre());
+        return;
+    case InputKind::ScreenSize:
+        Screen::SetSize(static_cast<int>(r.x), static_cast<int>(r.y));
+        return;
+    case InputKind::CursorLock:
+        Cursor::SetLocked(r.id != 0);
+        Cursor::set_visible(r.id == 0);
+        return;
+    case InputKind::Sensor:
+        Queue(EventType::Sensor, 0, {}, 0, {static_cast<SensorSource>(r.id), {r.x, r.y, r.z}});
+        return;
+    }
 }
-
-void EventSystem::LockedMouseButton(bool down) {
-    if (!Cursor::locked()) return;
-    if (down) PointerDown(PointerEventData::kMousePointer, ScreenCentre());
-    else PointerUp(PointerEventData::kMousePointer, ScreenCentre());
-}
-
-void EventSystem::CursorLockChanged() { _queue.push_back({EventType::LockChanged, 0, {}, 0, {}}); }
-
-void EventSystem::SensorUpdate(const SensorEvent& event) { _queue.push_back({EventType::Sensor, 0, {}, 0, event}); }
 
 void EventSystem::ConfigurePlatformHints() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

@@ -3,6 +3,7 @@
 #include "engine/core/engine_module.h"
 #include "engine/core/ref.h"
 #include "engine/ui/gyro_reading.h"
+#include "engine/ui/input_record.h"
 #include "engine/ui/keyboard_controls.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/sensor_event.h"
@@ -18,6 +19,7 @@ class Canvas;
 class Component;
 class Engine;
 class Graphic;
+class InputJournal;
 
 // Turns platform input into user-interface events. Pointer presses, moves and releases, and
 // key presses, are queued as they arrive (from the window loop or from InputSimulator) and
@@ -45,6 +47,10 @@ class Graphic;
 // rate is gyroAngularVelocity(). The sensors run only for a reader that asks (WantGyro) every
 // frame it reads: readings that arrive in a frame after one without a request are dropped, and
 // the rate is then zero.
+//
+// Every input from outside the engine comes in through the queueing calls below (and
+// HandleSdlEvent, which turns window events into them); each becomes one InputRecord, which a
+// journal, when there is one, records or, replaying, replaces with the recorded ones.
 class EventSystem : public EngineModule {
 public:
     // Adds an event system to the engine, which owns it.
@@ -80,6 +86,18 @@ public:
     // Cursor calls this when the lock changes, so the change takes its place among the queued
     // events: motion queued before it still drags, and the drag ends right there.
     void CursorLockChanged();
+    // The window's new size: the screen takes it at once.
+    void ScreenResized(int width, int height);
+    // The player asked for the pointer to be held in the window and hidden (a click on a look
+    // area on the desktop), or to be let go: it happens at once, like Cursor::SetLocked.
+    void RequestCursorLock(bool locked);
+
+    // Records the input from now on, or replays it instead of the live sources; null stops.
+    // The journal must outlive this system or be taken back first.
+    void set_journal(InputJournal* journal) { _journal = journal; }
+    [[nodiscard]] InputJournal* journal() const { return _journal; }
+    // Frames the engine has run: the stamp of an input arriving now.
+    [[nodiscard]] std::uint64_t frameCount() const;
 
     // Queues what a window event means for input: mouse (left button), fingers (touch-emulated
     // mouse events are ignored), keys (repeats ignored), focus loss. While the cursor is locked,
@@ -110,6 +128,7 @@ public:
     void OnInput() override;
 
 private:
+    friend class InputJournal;
     explicit EventSystem(Engine& engine);
     enum class EventType : std::uint8_t {
         PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ReleaseAll, LockedMove, LockChanged, Sensor
@@ -128,6 +147,12 @@ private:
         bool down = false;
     };
 
+    // Live input: the journal sees it (or drops it, replaying), then it takes effect.
+    void Enter(const InputRecord& r);
+    // A recorded input, fed back by a replaying journal.
+    void Replay(const InputRecord& r) { Apply(r); }
+    void Apply(const InputRecord& r);
+    void Queue(EventType type, int64_t pointerId, Vec2 position, KeyCode key = 0, SensorEvent sensor = {});
     void Deliver(const InputEvent& e);
     // hover: a pointer on screen (a key presses its control without hovering it).
     void Press(PointerState& p, GameObject* hit, bool hover = true);
@@ -152,6 +177,7 @@ private:
     void Execute(GameObject* target, PointerEventData& data, const char* hook, void (I::*method)(PointerEventData&));
 
     Engine* _engine = nullptr;
+    InputJournal* _journal = nullptr;
     std::vector<InputEvent> _queue;
     std::vector<InputEvent> _batch;
     std::vector<PointerState> _pointers;

@@ -1,0 +1,119 @@
+#include "app/replay_session.h"
+
+#include "engine/core/error.h"
+#include "engine/core/log.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/screen.h"
+
+#include <fmt/format.h>
+
+#include <utility>
+#include <variant>
+
+namespace app {
+namespace {
+
+const char* OptionFor(const engine::PreferenceStore::Value& v) {
+    if (std::holds_alternative<int>(v)) return "--pref-int";
+    if (std::holds_alternative<float>(v)) return "--pref-float";
+    return "--pref-string";
+}
+
+std::string Describe(const engine::PreferenceStore::Value& v) {
+    if (const int* i = std::get_if<int>(&v)) return fmt::format("int {}", *i);
+    if (const float* f = std::get_if<float>(&v)) return fmt::format("float {}", *f);
+    return fmt::format("string '{}'", std::get<std::string>(v));
+}
+
+std::string ValueText(const engine::PreferenceStore::Value& v) {
+    if (const int* i = std::get_if<int>(&v)) return std::to_string(*i);
+    if (const float* f = std::get_if<float>(&v)) return fmt::format("{}", *f);
+    return std::get<std::string>(v);
+}
+
+}  // namespace
+
+ReplaySession::ReplaySession(std::filesystem::path file, engine::ReplayFile content, engine::InputJournal journal)
+    : _path(std::move(file)), _file(std::move(content)), _journal(std::move(journal)) {}
+
+ReplaySession ReplaySession::Record(std::filesystem::path file, std::string gameVersion, std::uint64_t seed, float fixedDt,
+                                    bool windowed, bool ads) {
+    engine::ReplayFile content;
+    content.gameVersion = std::move(gameVersion);
+    content.seed = seed;
+    content.fixedDt = fixedDt;
+    content.windowed = windowed;
+    content.ads = ads;
+    return ReplaySession(std::move(file), std::move(content), engine::InputJournal());
+}
+
+ReplaySession ReplaySession::Replay(const std::filesystem::path& file, std::string_view gameVersion, const RunClaims& claims) {
+    engine::ReplayFile content;
+    try {
+        content = engine::ReplayFile::Read(file, gameVersion);
+    } catch (const engine::Error& e) {
+        throw ReplayOptionError(e.what());
+    }
+    const std::string name = file.string();
+    if (claims.autopilot)
+        throw ReplayOptionError("--autopilot cannot be combined with --replay: the replay plays the recorded input");
+    if (claims.seed && *claims.seed != content.seed)
+        throw ReplayOptionError(fmt::format("--seed {} contradicts the replay file {}, recorded with seed {}", *claims.seed, name, content.seed));
+    if (claims.fixedDt && *claims.fixedDt != content.fixedDt)
+        throw ReplayOptionError(
+            fmt::format("--fixed-dt {} contradicts the replay file {}, recorded with {}", *claims.fixedDt, name, content.fixedDt));
+    if (claims.noAds && content.ads)
+        throw ReplayOptionError(fmt::format("--no-ads contradicts the replay file {}, recorded with adverts on", name));
+    for (const auto& [key, value] : claims.preferences) {
+        const auto it = content.preferences.find(key);
+        if (it == content.preferences.end() || it->second != value)
+            throw ReplayOptionError(fmt::format("{} {}={} contradicts the replay file {} ({})", OptionFor(value), key, ValueText(value),
+                                                name, it == content.preferences.end() ? key + " is not set there"
+                                                                                      : key + " is " + Describe(it->second) + " there"));
+    }
+    std::vector<engine::InputRecord> events = std::move(content.events);
+    content.events.clear();
+    return ReplaySession(file, std::move(content), engine::InputJournal(std::move(events)));
+}
+
+void ReplaySession::StartPreferences(engine::PreferenceStore& prefs) {
+    if (!replaying()) {
+        _file.preferences = prefs.values();
+        return;
+    }
+    prefs.DeleteAll();
+    for (const auto& [key, value] : _file.preferences) {
+        if (const int* i = std::get_if<int>(&value)) prefs.SetInt(key, *i);
+        else if (const float* f = std::get_if<float>(&value)) prefs.SetFloat(key, *f);
+        else prefs.SetString(key, std::get<std::string>(value));
+    }
+}
+
+void ReplaySession::Attach(engine::EventSystem& events) {
+    if (replaying()) {
+        engine::Screen::SetSize(_file.screenWidth, _file.screenHeight);
+    } else {
+        _file.screenWidth = engine::Screen::width();
+        _file.screenHeight = engine::Screen::height();
+    }
+    events.set_journal(&_journal);
+}
+
+void ReplaySession::BeforeFrame(engine::EventSystem& events) { _journal.Feed(events); }
+
+void ReplaySession::Finish(engine::EventSystem* events, std::uint64_t frames) {
+    if (events && events->journal() == &_journal) events->set_journal(nullptr);
+    if (replaying()) {
+        if (_journal.pending() > 0)
+            engine::Log::Warning("the replay ended with {} recorded events not played", _journal.pending());
+        return;
+    }
+    if (_journal.overflowed())
+        throw engine::Error(fmt::format("the run had more than {} input events; the replay file {} was not written",
+                                        engine::InputJournal::kMaxRecords, _path.string()));
+    _file.frames = frames;
+    _file.events = _journal.records();
+    _file.Write(_path);
+}
+
+}  // namespace app

@@ -1,0 +1,379 @@
+#include "engine/runtime/replay_file.h"
+
+#include "engine/core/error.h"
+#include "engine/core/fnv1a.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <system_error>
+#include <type_traits>
+#include <utility>
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kMagic = "crosswire-replay";
+constexpr std::string_view kChecksum = "checksum";
+constexpr int kMaxScreen = 16384;
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+// Text as one token: bytes outside '!'..'~', and '%' and '"', as %XX; nothing at all as "".
+void AppendText(std::string& out, std::string_view text) {
+    if (text.empty()) {
+        out += "\"\"";
+        return;
+    }
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x21 || b > 0x7e || c == '%' || c == '"') out += fmt::format("%{:02X}", b);
+        else out += c;
+    }
+}
+
+// The shortest decimal that reads back as exactly the same float.
+void AppendFloat(std::string& out, float v) {
+    std::array<char, 32> buffer{};
+    const auto r = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v);
+    out.append(buffer.data(), r.ptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+// The file's lines one by one, each checked for length, with its number for messages.
+class Lines {
+public:
+    explicit Lines(std::string_view text) : _text(text) {}
+
+    [[nodiscard]] bool done() const { return _at >= _text.size(); }
+    [[nodiscard]] std::size_t number() const { return _number; }
+
+    std::string_view Next() {
+        if (done()) Fail("the file ends early (truncated)");
+        const std::size_t end = _text.find('\n', _at);
+        if (end == std::string_view::npos) Fail("the last line is cut off (truncated)");
+        ++_number;
+        if (end - _at > ReplayFile::kMaxLineBytes) Fail(fmt::format("longer than {} bytes", ReplayFile::kMaxLineBytes));
+        const std::string_view line = _text.substr(_at, end - _at);
+        _at = end + 1;
+        return line;
+    }
+
+    [[noreturn]] void Fail(const std::string& reason) const {
+        throw Error(_number == 0 ? reason : fmt::format("line {}: {}", _number, reason));
+    }
+
+private:
+    std::string_view _text;
+    std::size_t _at = 0;
+    std::size_t _number = 0;
+};
+
+// A line's words, split at single spaces.
+class Words {
+public:
+    Words(const Lines& lines, std::string_view line) : _lines(lines), _line(line) {}
+
+    std::string_view Next(const char* what) {
+        if (_at > _line.size()) _lines.Fail(fmt::format("{} is missing", what));
+        std::size_t end = _line.find(' ', _at);
+        if (end == std::string_view::npos) end = _line.size();
+        const std::string_view word = _line.substr(_at, end - _at);
+        _at = end + 1;
+        if (word.empty()) _lines.Fail(fmt::format("{} is missing", what));
+        return word;
+    }
+
+    void Keyword(std::string_view expected) {
+        if (Next("the keyword") != expected) _lines.Fail(fmt::format("expected '{}'", expected));
+    }
+
+    template <typename T>
+    T Number(const char* what, T low, T high) {
+        const std::string_view word = Next(what);
+        T v{};
+        const auto r = std::from_chars(word.data(), word.data() + word.size(), v);
+        bool ok = r.ec == std::errc() && r.ptr == word.data() + word.size();
+        if constexpr (std::is_floating_point_v<T>) ok = ok && std::isfinite(v);
+        if (!ok || v < low || v > high) _lines.Fail(fmt::format("{} must be a number from {} to {}, got '{}'", what, low, high, word));
+        return v;
+    }
+
+    bool Flag(const char* what) { return Number<int>(what, 0, 1) != 0; }
+
+    std::string Text(const char* what, std::size_t maxBytes) {
+        const std::string_view word = Next(what);
+        if (word == "\"\"") return {};
+        std::string out;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            const char c = word[i];
+            if (c == '"') _lines.Fail(fmt::format("{} has a stray '\"'", what));
+            if (c != '%') {
+                out += c;
+                continue;
+            }
+            unsigned value = 0;
+            const auto r = i + 3 <= word.size() ? std::from_chars(word.data() + i + 1, word.data() + i + 3, value, 16)
+                                                : std::from_chars_result{nullptr, std::errc::invalid_argument};
+            if (r.ec != std::errc() || r.ptr != word.data() + i + 3) _lines.Fail(fmt::format("{} has a bad %-escape", what));
+            out += static_cast<char>(value);
+            i += 2;
+        }
+        if (out.size() > maxBytes) _lines.Fail(fmt::format("{} is longer than {} bytes", what, maxBytes));
+        return out;
+    }
+
+    void End() {
+        if (_at <= _line.size()) _lines.Fail(fmt::format("unexpected '{}' at the end", _line.substr(_at)));
+    }
+
+private:
+    const Lines& _lines;
+    std::string_view _line;
+    std::size_t _at = 0;
+};
+
+// "crosswire-replay N": the first line tells a replay file and its format.
+void ReadMagic(Lines& lines) {
+    const std::string_view first = lines.Next();
+    if (first.substr(0, kMagic.size() + 1) != std::string(kMagic) + " ") throw Error("not a replay file");
+    int format = 0;
+    const std::string_view number = first.substr(kMagic.size() + 1);
+    const auto r = std::from_chars(number.data(), number.data() + number.size(), format);
+    if (r.ec != std::errc() || r.ptr != number.data() + number.size()) throw Error("not a replay file");
+    if (format != ReplayFile::kFormat)
+        throw Error(fmt::format("format {}; this build reads replay format {}", number, ReplayFile::kFormat));
+}
+
+// The last line holds the checksum of every byte before it.
+std::string_view CheckedBody(std::string_view text) {
+    if (text.size() < 2 || text.back() != '\n') throw Error("the file does not end in its checksum line (truncated)");
+    const std::size_t start = text.rfind('\n', text.size() - 2);
+    const std::size_t lineAt = start == std::string_view::npos ? 0 : start + 1;
+    const std::string_view last = text.substr(lineAt, text.size() - 1 - lineAt);
+    const std::string_view prefix = last.substr(0, kChecksum.size() + 1);
+    std::uint64_t stored = 0;
+    const std::string_view digits = last.substr(std::min(last.size(), kChecksum.size() + 1));
+    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), stored, 16);
+    if (prefix != std::string(kChecksum) + " " || digits.size() != 16 || r.ec != std::errc() || r.ptr != digits.data() + digits.size())
+        throw Error("the file does not end in its checksum line (truncated)");
+    const std::string_view body = text.substr(0, lineAt);
+    Fnv1a hash;
+    hash.Add(body);
+    if (hash.value() != stored) throw Error("the checksum does not match: the file was changed or damaged");
+    return body;
+}
+
+void ReadPreference(Lines& lines, std::string_view line, PreferenceStore::Values& out) {
+    Words w(lines, line);
+    w.Keyword("pref");
+    const std::string_view type = w.Next("the preference's type");
+    std::string key = w.Text("the preference's key", ReplayFile::kMaxLineBytes);
+    if (key.empty()) lines.Fail("a preference has an empty key");
+    PreferenceStore::Value value;
+    if (type == "int") value = w.Number<int>("an int preference", std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    else if (type == "float")
+        value = w.Number<float>("a float preference", std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
+    else if (type == "string") value = w.Text("a string preference", ReplayFile::kMaxLineBytes);
+    else lines.Fail(fmt::format("a preference's type must be int, float or string, got '{}'", type));
+    w.End();
+    if (!out.emplace(std::move(key), std::move(value)).second) lines.Fail("a preference key appears twice");
+}
+
+InputRecord ReadEvent(Lines& lines, std::string_view line, std::uint64_t after, std::uint64_t frames) {
+    Words w(lines, line);
+    InputRecord r;
+    r.frame = w.Number<std::uint64_t>("an event's frame", 0, frames);
+    if (r.frame < after) lines.Fail("the events are out of frame order");
+    const std::string_view name = w.Next("an event's kind");
+    const InputKindInfo* kind = FindInputKind(name);
+    if (!kind) lines.Fail(fmt::format("unknown event kind '{}'", name));
+    r.kind = kind->kind;
+    if (kind->fields & kInputId) r.id = w.Number<std::int64_t>("the event's id", kind->idLow, kind->idHigh);
+    float* values[] = {&r.x, &r.y, &r.z};
+    const std::uint8_t fields[] = {kInputX, kInputY, kInputZ};
+    for (int i = 0; i < 3; ++i) {
+        if (!(kind->fields & fields[i])) continue;
+        *values[i] = w.Number<float>("the event's value", kind->valueLow, kind->valueHigh);
+        if (kind->whole && std::trunc(*values[i]) != *values[i]) lines.Fail("the event's value must be a whole number");
+    }
+    w.End();
+    return r;
+}
+
+}  // namespace
+
+std::string ReplayFile::Text() const {
+    std::string out;
+    out.reserve(256 + events.size() * 32);
+    out += fmt::format("{} {}\n", kMagic, kFormat);
+    out += "game ";
+    AppendText(out, gameVersion);
+    out += fmt::format("\nseed {}\nfixed-dt ", seed);
+    AppendFloat(out, fixedDt);
+    out += fmt::format("\nscreen {} {}\nwindowed {}\nads {}\npreferences {}\n", screenWidth, screenHeight, windowed ? 1 : 0,
+                       ads ? 1 : 0, preferences.size());
+    for (const auto& [key, value] : preferences) {
+        out += "pref ";
+        out += std::holds_alternative<int>(value) ? "int " : std::holds_alternative<float>(value) ? "float " : "string ";
+        AppendText(out, key);
+        out += ' ';
+        if (const int* i = std::get_if<int>(&value)) out += std::to_string(*i);
+        else if (const float* f = std::get_if<float>(&value)) AppendFloat(out, *f);
+        else AppendText(out, std::get<std::string>(value));
+        out += '\n';
+    }
+    out += fmt::format("frames {}\nevents {}\n", frames, events.size());
+    for (const InputRecord& r : events) {
+        const InputKindInfo& kind = InfoOf(r.kind);
+        out += fmt::format("{} {}", r.frame, kind.name);
+        if (kind.fields & kInputId) out += fmt::format(" {}", r.id);
+        const float values[] = {r.x, r.y, r.z};
+        const std::uint8_t fields[] = {kInputX, kInputY, kInputZ};
+        for (int i = 0; i < 3; ++i) {
+            if (!(kind.fields & fields[i])) continue;
+            out += ' ';
+            AppendFloat(out, values[i]);
+        }
+        out += '\n';
+    }
+    Fnv1a hash;
+    hash.Add(out);
+    out += fmt::format("{} {:016x}\n", kChecksum, hash.value());
+    return out;
+}
+
+ReplayFile ReplayFile::Parse(std::string_view text, std::string_view expectedVersion) {
+    if (text.size() > kMaxBytes) throw Error(fmt::format("larger than {} MiB", kMaxBytes >> 20));
+    {
+        Lines first(text);
+        ReadMagic(first);
+    }
+    Lines lines(CheckedBody(text));
+    ReadMagic(lines);
+    ReplayFile f;
+    {
+        Words w(lines, lines.Next());
+        w.Keyword("game");
+        f.gameVersion = w.Text("the game version", kMaxVersionBytes);
+        w.End();
+        if (f.gameVersion != expectedVersion)
+            throw Error(fmt::format("recorded by crosswire {}; this is crosswire {}", f.gameVersion, expectedVersion));
+    }
+    {
+        Words w(lines, lines.Next());
+        w.Keyword("seed");
+        f.seed = w.Number<std::uint64_t>("the seed", 0, std::numeric_limits<std::uint64_t>::max());
+        w.End();
+    }
+    {
+        Words w(lines, lines.Next());
+        w.Keyword("fixed-dt");
+        f.fixedDt = w.Number<float>("the fixed frame time", 0.0001f, 1.0f);
+        w.End();
+    }
+    {
+        Words w(lines, lines.Next());
+        w.Keyword("screen");
+        f.screenWidth = w.Number<int>("the screen width", 1, kMaxScreen);
+        f.screenHeight = w.Number<int>("the screen height", 1, kMaxScreen);
+        w.End();
+    }
+    {
+        Words w(lines, lines.Next());
+        w.Keyword("windowed");
+        f.windowed = w.Flag("windowed");
+        w.End();
+    }
+    {
+        Words w(lines, lines.Next());
+        w.Keyword("ads");
+        f.ads = w.Flag("ads");
+        w.End();
+    }
+    std::size_t preferences = 0;
+    {
+        Words w(lines, lines.Next());
+        w.Keyword("preferences");
+        preferences = w.Number<std::size_t>("the number of preferences", 0, kMaxPreferences);
+        w.End();
+    }
+    for (std::size_t i = 0; i < preferences; ++i) ReadPreference(lines, lines.Next(), f.preferences);
+    {
+        Words w(lines, lines.Next());
+        w.Keyword("frames");
+        f.frames = w.Number<std::uint64_t>("the number of frames", 0, kMaxFrames);
+        w.End();
+    }
+    std::size_t events = 0;
+    {
+        Words w(lines, lines.Next());
+        w.Keyword("events");
+        events = w.Number<std::size_t>("the number of events", 0, kMaxEvents);
+        w.End();
+    }
+    // Each event takes at least a few bytes, so a count the text cannot hold is refused before
+    // anything is reserved for it.
+    if (events > text.size() / 4) lines.Fail("more events counted than the file holds (truncated)");
+    f.events.reserve(events);
+    std::uint64_t after = 0;
+    for (std::size_t i = 0; i < events; ++i) {
+        f.events.push_back(ReadEvent(lines, lines.Next(), after, f.frames));
+        after = f.events.back().frame;
+    }
+    if (!lines.done()) {
+        (void)lines.Next();
+        lines.Fail("more lines than the counts say");
+    }
+    return f;
+}
+
+void ReplayFile::Write(const std::filesystem::path& file) const {
+    const std::string text = Text();
+    const std::filesystem::path temp = file.native() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
+            throw Error(fmt::format("cannot write the replay file {}", file.string()));
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        throw Error(fmt::format("cannot write the replay file {}: {}", file.string(), ec.message()));
+    }
+}
+
+ReplayFile ReplayFile::Read(const std::filesystem::path& file, std::string_view gameVersion) {
+    const std::string name = file.string();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) throw Error(fmt::format("replay file {}: not a readable file", name));
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) throw Error(fmt::format("replay file {}: {}", name, ec.message()));
+    if (size > kMaxBytes) throw Error(fmt::format("replay file {}: larger than {} MiB", name, kMaxBytes >> 20));
+    std::ifstream in(file, std::ios::binary);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!in || in.gcount() != static_cast<std::streamsize>(text.size()))
+        throw Error(fmt::format("replay file {}: cannot be read", name));
+    try {
+        return Parse(text, gameVersion);
+    } catch (const Error& e) {
+        throw Error(fmt::format("replay file {}: {}", name, e.what()));
+    }
+}
+
+}  // namespace engine

@@ -26,6 +26,7 @@
 #include <fmt/format.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -281,8 +282,8 @@ int main(int argc, char** argv) {
     CLI::Option* replayOption = app.add_option("--replay", o.replayFile,
         "play the input recorded in this file instead of the window's or the autopilot's, from the recorded seed, "
         "frame time, adverts and preferences (options that say otherwise are refused)");
-    app.add_option("--width", o.width, "window width in pixels")->check(CLI::Range(64, 16384));
-    app.add_option("--height", o.height, "window height in pixels")->check(CLI::Range(64, 16384));
+    CLI::Option* widthOption = app.add_option("--width", o.width, "window width in pixels (a replay: the recorded size)")->check(CLI::Range(64, 16384));
+    CLI::Option* heightOption = app.add_option("--height", o.height, "window height in pixels (a replay: the recorded size)")->check(CLI::Range(64, 16384));
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& ex) {
@@ -337,6 +338,10 @@ int main(int argc, char** argv) {
         o.seed = session->seed();
         o.fixedDt = session->fixedDt();
         o.noAds = !session->ads();
+        // The window the recorded screen was, unless asked otherwise (the interface keeps the
+        // recorded size either way).
+        if (widthOption->count() == 0) o.width = std::max(64, session->screenWidth());
+        if (heightOption->count() == 0) o.height = std::max(64, session->screenHeight());
     } else if (!o.recordFile.empty()) {
         // A recording needs a seed to write down: the one given, else one drawn now.
         if (!o.seed) o.seed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();

@@ -49,6 +49,8 @@ public:
     [[nodiscard]] float fixedDt() const { return _file.fixedDt; }
     [[nodiscard]] bool ads() const { return _file.ads; }
     [[nodiscard]] bool windowed() const { return _file.windowed; }
+    [[nodiscard]] int screenWidth() const { return _file.screenWidth; }
+    [[nodiscard]] int screenHeight() const { return _file.screenHeight; }
     // Replaying: the recorded run's length.
     [[nodiscard]] std::uint64_t frames() const { return _file.frames; }
 

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -142,8 +143,8 @@ private:
 };
 
 // "crosswire-replay N": the first line tells a replay file and its format.
-void ReadMagic(Lines& lines) {
-    const std::string_view first = lines.Next();
+void ReadMagic(std::string_view text) {
+    const std::string_view first = text.substr(0, std::min(text.find('\n'), ReplayFile::kMaxLineBytes));
     if (first.substr(0, kMagic.size() + 1) != std::string(kMagic) + " ") throw Error("not a replay file");
     int format = 0;
     const std::string_view number = first.substr(kMagic.size() + 1);
@@ -253,12 +254,9 @@ std::string ReplayFile::Text() const {
 
 ReplayFile ReplayFile::Parse(std::string_view text, std::string_view expectedVersion) {
     if (text.size() > kMaxBytes) throw Error(fmt::format("larger than {} MiB", kMaxBytes >> 20));
-    {
-        Lines first(text);
-        ReadMagic(first);
-    }
+    ReadMagic(text);
     Lines lines(CheckedBody(text));
-    ReadMagic(lines);
+    (void)lines.Next();
     ReplayFile f;
     {
         Words w(lines, lines.Next());

@@ -4,11 +4,12 @@
 #include "engine/core/engine.h"
 #include "engine/ui/event_system.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine {
 
-InputJournal::InputJournal() : _mode(Mode::Recording) {
+InputJournal::InputJournal(std::size_t maxRecords) : _mode(Mode::Recording), _maxRecords(std::min(maxRecords, kMaxRecords)) {
     // A few minutes of play without growing.
     _records.reserve(4096);
 }
@@ -17,7 +18,7 @@ InputJournal::InputJournal(std::vector<InputRecord> replay) : _mode(Mode::Replay
 
 void InputJournal::Note(std::uint64_t frame, const InputRecord& record) {
     CROSSWIRE_ASSERT(_mode == Mode::Recording, "a replay's journal was given live input to record");
-    if (_records.size() >= kMaxRecords) {
+    if (_records.size() >= _maxRecords) {
         _overflowed = true;
         return;
     }

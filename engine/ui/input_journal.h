@@ -17,19 +17,19 @@ class EventSystem;
 class InputJournal {
 public:
     enum class Mode { Recording, Replaying };
-    // A recording stops growing here (about 130 MiB of records) and reports the overflow.
+    // A recording stops growing here (160 MiB of records, hours of play) and reports the overflow.
     static constexpr std::size_t kMaxRecords = std::size_t{1} << 22;
 
-    // An empty recording.
-    InputJournal();
+    // An empty recording of at most maxRecords events.
+    explicit InputJournal(std::size_t maxRecords = kMaxRecords);
     // A replay of these records (frames never decreasing, as a recording writes them).
     explicit InputJournal(std::vector<InputRecord> replay);
 
     [[nodiscard]] Mode mode() const { return _mode; }
     [[nodiscard]] bool replaying() const { return _mode == Mode::Replaying; }
 
-    // Recording: keeps the event with the frame it arrived in; one past kMaxRecords is dropped
-    // and remembered.
+    // Recording: keeps the event with the frame it arrived in; one past the bound is dropped and
+    // remembered.
     void Note(std::uint64_t frame, const InputRecord& record);
     [[nodiscard]] bool overflowed() const { return _overflowed; }
 
@@ -46,6 +46,7 @@ private:
     Mode _mode;
     std::vector<InputRecord> _records;
     std::size_t _next = 0;
+    std::size_t _maxRecords = kMaxRecords;
     bool _overflowed = false;
 };
 

@@ -1,0 +1,199 @@
+#include "engine/runtime/replay_file.h"
+
+#include "engine/core/error.h"
+#include "engine/core/fnv1a.h"
+#include "tests/support/temp_dir.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <string>
+
+namespace {
+
+using engine::InputKind;
+using engine::InputRecord;
+using engine::ReplayFile;
+
+constexpr std::string_view kVersion = "1.2.3";
+
+// A file with one event of every kind and a preference of every type, with values at the edges
+// of what the format holds.
+ReplayFile Sample() {
+    ReplayFile f;
+    f.gameVersion = std::string(kVersion);
+    f.seed = std::numeric_limits<uint64_t>::max();
+    f.fixedDt = 1.0f / 60.0f;
+    f.screenWidth = 1280;
+    f.screenHeight = 720;
+    f.windowed = true;
+    f.ads = false;
+    f.preferences = {{"tutorial", 1},
+                     {"sensitivity", 0.1f},
+                     {"name with spaces", std::string("50% \"quoted\"\nnext line")},
+                     {"empty", std::string()},
+                     {"language", std::string("T\xc3\xbcrk\xc3\xa7" "e")}};
+    f.frames = 9;
+    uint64_t frame = 0;
+    for (const engine::InputKindInfo& k : engine::InputKinds()) {
+        InputRecord r{frame++ / 2, k.kind};
+        if (k.fields & engine::kInputId) r.id = k.idLow;
+        if (k.fields & engine::kInputX) r.x = k.whole ? k.valueHigh : 0.1f;
+        if (k.fields & engine::kInputY) r.y = k.valueLow;
+        if (k.fields & engine::kInputZ) r.z = -0.0f;
+        f.events.push_back(r);
+    }
+    return f;
+}
+
+// A text with its checksum put right, so the checks after the checksum are reached.
+std::string Signed(std::string text) {
+    const size_t at = text.rfind("checksum ");
+    if (at != std::string::npos) text.erase(at);
+    engine::Fnv1a hash;
+    hash.Add(text);
+    return text + fmt::format("checksum {:016x}\n", hash.value());
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string Refusal(const std::string& text) {
+    try {
+        (void)ReplayFile::Parse(text, kVersion);
+    } catch (const engine::Error& e) {
+        return e.what();
+    }
+    return "(accepted)";
+}
+
+TEST(ReplayFileTest, EverythingComesBackExactlyFromTheText) {
+    const ReplayFile f = Sample();
+    const std::string text = f.Text();
+    const ReplayFile back = ReplayFile::Parse(text, kVersion);
+    EXPECT_EQ(back.gameVersion, f.gameVersion);
+    EXPECT_EQ(back.seed, f.seed);
+    EXPECT_EQ(back.fixedDt, f.fixedDt);
+    EXPECT_EQ(back.screenWidth, 1280);
+    EXPECT_EQ(back.screenHeight, 720);
+    EXPECT_TRUE(back.windowed);
+    EXPECT_FALSE(back.ads);
+    EXPECT_EQ(back.preferences, f.preferences);
+    EXPECT_EQ(back.frames, f.frames);
+    EXPECT_EQ(back.events, f.events);
+    EXPECT_TRUE(std::signbit(back.events.back().z) || !(engine::InfoOf(back.events.back().kind).fields & engine::kInputZ));
+    EXPECT_EQ(back.Text(), text);
+    // Text is written so that every line stays one line and every word one word.
+    EXPECT_NE(text.find("pref string name%20with%20spaces 50%25%20%22quoted%22%0Anext%20line\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("pref string empty \"\"\n"), std::string::npos) << text;
+}
+
+TEST(ReplayFileTest, AFileThatIsNotThisFormatOrVersionOrIsDamagedIsRefusedWithItsReason) {
+    const std::string good = Sample().Text();
+    const std::string body = good.substr(0, good.rfind("checksum "));
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"another kind of file", "{\"tutorial\": 1}\n", "not a replay file"},
+        {"nothing", "", "not a replay file"},
+        {"another format", Replace(good, "crosswire-replay 1\n", "crosswire-replay 2\n"), "format 2; this build reads replay format 1"},
+        {"another game version", Signed(Replace(good, "game 1.2.3", "game 1.2.4")), "recorded by crosswire 1.2.4; this is crosswire 1.2.3"},
+        {"cut in the middle", good.substr(0, good.size() / 2), "truncated"},
+        {"cut before the checksum", body, "truncated"},
+        {"cut inside the checksum", good.substr(0, good.size() - 3), "truncated"},
+        {"one byte of an event changed", Replace(good, " pointer-move ", " pointer-mode "), "checksum does not match"},
+        {"one byte of the seed changed", Replace(good, "seed 18446744073709551615", "seed 18446744073709551614"), "checksum does not match"},
+        {"the checksum changed", good.substr(0, good.size() - 2) + (good[good.size() - 2] == '0' ? "1\n" : "0\n"),
+         "checksum does not match"},
+        {"a line missing", Signed(Replace(good, "windowed 1\n", "")), "line 6: expected 'windowed'"},
+        {"fewer events than counted", Signed(Replace(good, "events 10\n", "events 11\n")), "ends early"},
+        {"more lines than counted", Signed(body + "9 release-all\n"), "more lines than the counts say"},
+        {"an unknown event", Signed(Replace(good, " release-all", " shake")), "unknown event kind 'shake'"},
+        {"an event past the last frame", Signed(Replace(good, "\n4 cursor-lock", "\n10 cursor-lock")), "an event's frame must be a number from 0 to 9"},
+        {"events out of order", Signed(Replace(good, "\n4 cursor-lock", "\n1 cursor-lock")), "out of frame order"},
+        {"a field too many", Signed(Replace(good, " release-all\n", " release-all 1\n")), "unexpected '1' at the end"},
+        {"a field missing", Signed(Replace(good, " key-down -2147483648\n", " key-down\n")), "the event's id is missing"},
+        {"a key code out of range", Signed(Replace(good, " key-down -2147483648", " key-down -2147483649")), "the event's id must be"},
+        {"a flag that is not one", Signed(Replace(good, " cursor-lock 0", " cursor-lock 2")), "the event's id must be a number from 0 to 1"},
+        {"a position that is no number", Signed(Replace(good, " 0.1 -1e+06\n", " nan -1e+06\n")), "the event's value must be"},
+        {"an infinite position", Signed(Replace(good, " 0.1 -1e+06\n", " inf -1e+06\n")), "the event's value must be"},
+        {"a screen of no size", Signed(Replace(good, " screen-size 16384 1\n", " screen-size 16384 0\n")), "the event's value must be"},
+        {"a screen of half a pixel", Signed(Replace(good, " screen-size 16384 1\n", " screen-size 16384 1.5\n")), "whole number"},
+        {"a frame time out of range", Signed(Replace(good, "fixed-dt 0.016666668", "fixed-dt 0")), "the fixed frame time must be"},
+        {"a preference of no type", Signed(Replace(good, "pref int tutorial", "pref bool tutorial")), "must be int, float or string"},
+        {"a preference twice", Signed(Replace(Replace(good, "preferences 5\n", "preferences 6\n"), "pref int tutorial 1\n", "pref int tutorial 1\npref int tutorial 2\n")), "appears twice"},
+        {"a broken escape", Signed(Replace(good, "50%25", "50%2")), "bad %-escape"},
+        {"a raw quote", Signed(Replace(good, "pref string empty \"\"", "pref string empty \"x\"")), "stray '\"'"},
+    };
+    for (const Case& c : cases) EXPECT_NE(Refusal(c.text).find(c.reason), std::string::npos) << c.what << ": " << Refusal(c.text);
+}
+
+TEST(ReplayFileTest, CountsAndSizesBeyondTheBoundsAreRefusedBeforeAnythingIsKept) {
+    const std::string good = Sample().Text();
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"too many events", Signed(Replace(good, "events 10\n", fmt::format("events {}\n", ReplayFile::kMaxEvents + 1))),
+         "the number of events must be a number from 0 to 4194304"},
+        {"more events than the file could hold", Signed(Replace(good, "events 10\n", "events 4000000\n")), "more events counted than the file holds"},
+        {"too many preferences", Signed(Replace(good, "preferences 5\n", "preferences 4097\n")),
+         "the number of preferences must be a number from 0 to 4096"},
+        {"too many frames", Signed(Replace(good, "frames 9\n", "frames 1000000001\n")), "the number of frames must be"},
+        {"a line too long", Signed(Replace(good, "pref int tutorial", "pref int " + std::string(ReplayFile::kMaxLineBytes, 'k'))),
+         "longer than 65536 bytes"},
+        {"a long game version", Signed(Replace(good, "game 1.2.3", "game " + std::string(65, 'v'))), "the game version is longer than 64 bytes"},
+    };
+    for (const Case& c : cases) EXPECT_NE(Refusal(c.text).find(c.reason), std::string::npos) << c.what << ": " << Refusal(c.text);
+}
+
+TEST(ReplayFileTest, FilesAreWrittenWholeAndTheirErrorsNameThem) {
+    testing_support::TempDir dir;
+    const std::filesystem::path file = dir.path() / "run.replay";
+    Sample().Write(file);
+    EXPECT_EQ(ReplayFile::Read(file, kVersion).events, Sample().events);
+    EXPECT_FALSE(std::filesystem::exists(file.native() + ".tmp"));
+
+    // The reason comes after the file's name.
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::app);
+        out << "extra\n";
+    }
+    const auto refusal = [&](const std::filesystem::path& f) {
+        try {
+            (void)ReplayFile::Read(f, kVersion);
+        } catch (const engine::Error& e) {
+            return std::string(e.what());
+        }
+        return std::string("(accepted)");
+    };
+    EXPECT_EQ(refusal(file), "replay file " + file.string() + ": the file does not end in its checksum line (truncated)");
+    EXPECT_EQ(refusal(dir.path() / "missing.replay"), "replay file " + (dir.path() / "missing.replay").string() + ": not a readable file");
+    // Too large to be a recording: refused by its size, before it is read (the file is sparse).
+    const std::filesystem::path huge = dir.path() / "huge.replay";
+    { std::ofstream out(huge); }
+    std::filesystem::resize_file(huge, ReplayFile::kMaxBytes + 1);
+    EXPECT_EQ(refusal(huge), "replay file " + huge.string() + ": larger than 256 MiB");
+    // A folder in the way of the file: nothing is written, and the error says where.
+    try {
+        Sample().Write(dir.path());
+        FAIL() << "wrote over a folder";
+    } catch (const engine::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot write the replay file " + dir.path().string()), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace

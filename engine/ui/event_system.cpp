@@ -98,7 +98,7 @@ void EventSystem::ScreenResized(int width, int height) {
     Enter({0, InputKind::ScreenSize, 0, static_cast<float>(width), static_cast<float>(height)});
 }
 void EventSystem::SensorUpdate(const SensorEvent& event) {
-    Enter({0, InputKind::Sensor, static_cast<int64_t>(event.source), event.angularVelocity.x, event.angularVelocity.y,
+    Enter({0, InputKind::Gyro, static_cast<int64_t>(event.source), event.angularVelocity.x, event.angularVelocity.y,
            event.angularVelocity.z});
 }
 void EventSystem::RequestCursorLock(bool locked) { Enter({0, InputKind::CursorLock, locked ? 1 : 0}); }
@@ -150,7 +150,7 @@ void EventSystem::Apply(const InputRecord& r) {
         Cursor::SetLocked(r.id != 0);
         Cursor::set_visible(r.id == 0);
         return;
-    case InputKind::Sensor:
+    case InputKind::Gyro:
         Queue(EventType::Sensor, 0, {}, 0, {static_cast<SensorSource>(r.id), {r.x, r.y, r.z}});
         return;
     }

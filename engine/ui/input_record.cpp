@@ -30,7 +30,7 @@ constexpr std::array kKinds{
     InputKindInfo{InputKind::LockedButton, "locked-button", kInputId, 0, 1},
     InputKindInfo{InputKind::ScreenSize, "screen-size", kInputX | kInputY, 0, 0, 1, kScreenMax, true},
     InputKindInfo{InputKind::CursorLock, "cursor-lock", kInputId, 0, 1},
-    InputKindInfo{InputKind::Sensor, "gyro", kInputId | kInputX | kInputY | kInputZ, 0, kSensorSources - 1, -kRadiansPerSecond,
+    InputKindInfo{InputKind::Gyro, "gyro", kInputId | kInputX | kInputY | kInputZ, 0, kSensorSources - 1, -kRadiansPerSecond,
                   kRadiansPerSecond},
 };
 

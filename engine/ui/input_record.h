@@ -23,7 +23,7 @@ enum class InputKind : std::uint8_t {
     LockedButton,  // id: 1 pressed, 0 released (the left button while the cursor is locked)
     ScreenSize,    // x, y: the new size of the screen in pixels (the window was resized)
     CursorLock,    // id: 1 the player asked for the pointer to be held (and hidden), 0 let go
-    Sensor,        // id: SensorSource, x, y, z: a gyroscope's turn rate, radians per second (SensorEvent)
+    Gyro,          // id: SensorSource, x, y, z: a gyroscope's turn rate, radians per second (SensorEvent)
 };
 
 // Which of a record's fields a kind uses, so files write and read only those.

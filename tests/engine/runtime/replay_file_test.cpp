@@ -44,7 +44,7 @@ ReplayFile Sample() {
         if (k.fields & engine::kInputId) r.id = k.idLow;
         if (k.fields & engine::kInputX) r.x = k.whole ? k.valueHigh : 0.1f;
         if (k.fields & engine::kInputY) r.y = k.valueLow;
-        if (k.fields & engine::kInputZ) r.z = -0.0f;
+        if (k.fields & engine::kInputZ) r.z = -0.0f;  // the sign of a zero comes back too
         f.events.push_back(r);
     }
     return f;
@@ -98,6 +98,7 @@ TEST(ReplayFileTest, EverythingComesBackExactlyFromTheText) {
 
 TEST(ReplayFileTest, AFileThatIsNotThisFormatOrVersionOrIsDamagedIsRefusedWithItsReason) {
     const std::string good = Sample().Text();
+    const std::string kEvents = fmt::format("events {}\n", Sample().events.size());
     const std::string body = good.substr(0, good.rfind("checksum "));
     struct Case {
         const char* what;
@@ -117,7 +118,7 @@ TEST(ReplayFileTest, AFileThatIsNotThisFormatOrVersionOrIsDamagedIsRefusedWithIt
         {"the checksum changed", good.substr(0, good.size() - 2) + (good[good.size() - 2] == '0' ? "1\n" : "0\n"),
          "checksum does not match"},
         {"a line missing", Signed(Replace(good, "windowed 1\n", "")), "line 6: expected 'windowed'"},
-        {"fewer events than counted", Signed(Replace(good, "events 10\n", "events 11\n")), "ends early"},
+        {"fewer events than counted", Signed(Replace(good, kEvents, fmt::format("events {}\n", Sample().events.size() + 1))), "ends early"},
         {"more lines than counted", Signed(body + "9 release-all\n"), "more lines than the counts say"},
         {"an unknown event", Signed(Replace(good, " release-all", " shake")), "unknown event kind 'shake'"},
         {"an event past the last frame", Signed(Replace(good, "\n4 cursor-lock", "\n10 cursor-lock")), "an event's frame must be a number from 0 to 9"},
@@ -129,6 +130,8 @@ TEST(ReplayFileTest, AFileThatIsNotThisFormatOrVersionOrIsDamagedIsRefusedWithIt
         {"a position that is no number", Signed(Replace(good, " 0.1 -1e+06\n", " nan -1e+06\n")), "the event's value must be"},
         {"an infinite position", Signed(Replace(good, " 0.1 -1e+06\n", " inf -1e+06\n")), "the event's value must be"},
         {"a screen of no size", Signed(Replace(good, " screen-size 16384 1\n", " screen-size 16384 0\n")), "the event's value must be"},
+        {"a gyro of another source", Signed(Replace(good, " gyro 0 ", " gyro 2 ")), "the event's id must be a number from 0 to 1"},
+        {"a gyro turning too fast", Signed(Replace(good, " gyro 0 0.1 -1000 -0\n", " gyro 0 0.1 -1000.5 -0\n")), "the event's value must be"},
         {"a screen of half a pixel", Signed(Replace(good, " screen-size 16384 1\n", " screen-size 16384 1.5\n")), "whole number"},
         {"a frame time out of range", Signed(Replace(good, "fixed-dt 0.016666668", "fixed-dt 0")), "the fixed frame time must be"},
         {"a preference of no type", Signed(Replace(good, "pref int tutorial", "pref bool tutorial")), "must be int, float or string"},
@@ -141,15 +144,16 @@ TEST(ReplayFileTest, AFileThatIsNotThisFormatOrVersionOrIsDamagedIsRefusedWithIt
 
 TEST(ReplayFileTest, CountsAndSizesBeyondTheBoundsAreRefusedBeforeAnythingIsKept) {
     const std::string good = Sample().Text();
+    const std::string kEvents = fmt::format("events {}\n", Sample().events.size());
     struct Case {
         const char* what;
         std::string text;
         const char* reason;
     };
     const Case cases[] = {
-        {"too many events", Signed(Replace(good, "events 10\n", fmt::format("events {}\n", ReplayFile::kMaxEvents + 1))),
+        {"too many events", Signed(Replace(good, kEvents, fmt::format("events {}\n", ReplayFile::kMaxEvents + 1))),
          "the number of events must be a number from 0 to 4194304"},
-        {"more events than the file could hold", Signed(Replace(good, "events 10\n", "events 4000000\n")), "more events counted than the file holds"},
+        {"more events than the file could hold", Signed(Replace(good, kEvents, "events 4000000\n")), "more events counted than the file holds"},
         {"too many preferences", Signed(Replace(good, "preferences 5\n", "preferences 4097\n")),
          "the number of preferences must be a number from 0 to 4096"},
         {"too many frames", Signed(Replace(good, "frames 9\n", "frames 1000000001\n")), "the number of frames must be"},

@@ -88,6 +88,14 @@ TEST_F(InputJournalTest, EveryLiveInputIsRecordedWithTheFrameItArrivedIn) {
     repeat.key.repeat = 1;
     Sdl(repeat);
     Sdl(Key(SDL_KEYDOWN, SDLK_w));
+    SDL_Event gyro{};
+    gyro.type = SDL_CONTROLLERSENSORUPDATE;
+    gyro.csensor.sensor = SDL_SENSOR_GYRO;
+    gyro.csensor.data[0] = 0.5f;
+    gyro.csensor.data[1] = -0.25f;
+    gyro.csensor.data[2] = 2;
+    Sdl(gyro);
+    InputSimulator::SensorUpdate({engine::SensorSource::Device, {0, 1, 0}});
     Step(2);
     Sdl(Key(SDL_KEYUP, SDLK_w));
     InputSimulator::PointerUp(7, {12.5f, 20});
@@ -107,6 +115,8 @@ TEST_F(InputJournalTest, EveryLiveInputIsRecordedWithTheFrameItArrivedIn) {
         {start + 1, InputKind::PointerMove, 7, 12.5f, 20},
         {start + 1, InputKind::PointerUp, 42, 960, 810},
         {start + 1, InputKind::KeyDown, SDLK_w},
+        {start + 1, InputKind::Gyro, 1, 0.5f, -0.25f, 2},  // a controller's
+        {start + 1, InputKind::Gyro, 0, 0, 1, 0},         // the device's
         {start + 3, InputKind::KeyUp, SDLK_w},
         {start + 3, InputKind::PointerUp, 7, 12.5f, 20},
         {start + 3, InputKind::ScreenSize, 0, 1280, 720},
@@ -163,18 +173,26 @@ TEST_F(InputJournalTest, AReplayDeliversWhatTheLiveInputDeliveredFrameByFrame) {
     EXPECT_EQ(Take(), (Strings{"Button.Enter", "Button.Down", "Button.Up", "Button.Click", "Button.Exit"}));
 }
 
-TEST_F(InputJournalTest, AReplayPutsBackTheScreenSizeAndTheCursorLockAndKeepsThemFromTheWindow) {
+TEST_F(InputJournalTest, AReplayPutsBackTheScreenSizeTheCursorLockAndTheGyroAndKeepsTheLiveOnesOut) {
     const uint64_t now = engine->frameCount();
-    InputJournal replay({{now, InputKind::ScreenSize, 0, 800, 600}, {now + 1, InputKind::CursorLock, 1}});
+    InputJournal replay({{now + 1, InputKind::ScreenSize, 0, 800, 600},
+                         {now + 1, InputKind::Gyro, 0, 0, 2, 0},
+                         {now + 2, InputKind::CursorLock, 1}});
     events.set_journal(&replay);
-    // The window's own resize and the player's click on a look area are not the replay's.
+    // The window's own resize, the player's click on a look area and a live reading are not the
+    // replay's.
     events.ScreenResized(1024, 768);
     events.RequestCursorLock(false);
+    InputSimulator::SensorUpdate({engine::SensorSource::Controller, {5, 0, 0}});
+    events.WantGyro();
+    Step();  // the request holds from the next frame
+    events.WantGyro();
     replay.Feed(events);
     EXPECT_EQ(Screen::width(), 800);
     EXPECT_EQ(Screen::height(), 600);
     EXPECT_FALSE(Cursor::locked());
     Step();
+    EXPECT_EQ(events.gyroAngularVelocity(), (engine::Vec3{0, 2, 0}));
     replay.Feed(events);
     EXPECT_TRUE(Cursor::locked());
     EXPECT_FALSE(Cursor::visible());

@@ -1,12 +1,13 @@
-# cmake -DEXE=crosswire -DWORK=folder [-DWINDOW=1] -P check_replay.cmake
-# Records the autopilot's run of the map (in a window under Xvfb when WINDOW is set), replays the
-# file headless on a fresh data folder, and requires the same last lines: the state's hash and
-# the outcome with its frame count. Then one byte of one event is changed, and the replay must be
-# refused with exit status 2 and one line naming the file.
+# cmake -DEXE=crosswire -DWORK=folder [-DWINDOW=1] [-DPREFS="--pref-int;gyro=1"] -P check_replay.cmake
+# Records the autopilot's run of the map (in a window under Xvfb when WINDOW is set, with the
+# extra preference options PREFS), replays the file headless on a fresh data folder without them,
+# and requires the same last lines: the state's hash and the outcome with its frame count. Then
+# one byte of one event is changed, and the replay must be refused with exit status 2 and one
+# line naming the file.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(recording ${WORK}/run.replay)
-set(record_command ${EXE} --autopilot --seed 1 --record ${recording} --data-dir ${WORK}/record --pref-int tutorial=1)
+set(record_command ${EXE} --autopilot --seed 1 --record ${recording} --data-dir ${WORK}/record --pref-int tutorial=1 ${PREFS})
 if(WINDOW)
   set(record_command xvfb-run -a -s "-screen 0 1280x720x24" ${record_command})
 else()

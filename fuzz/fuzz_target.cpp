@@ -25,6 +25,7 @@ constexpr FuzzTarget kTargets[] = {
     {"build_list", LoadBuildList, BuildListSeeds},
     {"physics", LoadPhysicsSettings, PhysicsSettingsSeeds},
     {"prefs", LoadPreferences, PreferenceSeeds},
+    {"hud_layout", LoadHudLayout, HudLayoutSeeds},
 };
 
 [[noreturn]] void Report(const FuzzTarget& target, const std::string& what) {

@@ -37,4 +37,7 @@ void PhysicsSettingsSeeds(const std::filesystem::path& content, const SeedSink& 
 void LoadPreferences(Sandbox& sandbox, std::span<const uint8_t> bytes);
 void PreferenceSeeds(const std::filesystem::path& content, const SeedSink& sink);
 
+void LoadHudLayout(Sandbox& sandbox, std::span<const uint8_t> bytes);
+void HudLayoutSeeds(const std::filesystem::path& content, const SeedSink& sink);
+
 }  // namespace crosswire_fuzz

@@ -52,8 +52,10 @@ bool HudPlacement::WellFormed() const {
                                     pivot.y,     position.x,  position.y,  size.x,      size.y};
     if (!std::all_of(all.begin(), all.end(), [](float v) { return std::isfinite(v); })) return false;
     const auto unit = [](float v) { return v >= 0.0f && v <= 1.0f; };
+    const auto sane = [](float v) { return std::fabs(v) <= kMaxOffset; };
     return unit(anchorMin.x) && unit(anchorMin.y) && unit(anchorMax.x) && unit(anchorMax.y) && unit(pivot.x) &&
-           unit(pivot.y) && anchorMin.x <= anchorMax.x && anchorMin.y <= anchorMax.y;
+           unit(pivot.y) && anchorMin.x <= anchorMax.x && anchorMin.y <= anchorMax.y && sane(position.x) &&
+           sane(position.y) && sane(size.x) && sane(size.y);
 }
 
 std::optional<HudPlacement> HudPlacement::ClampedInto(engine::Vec2 parentSize) const {

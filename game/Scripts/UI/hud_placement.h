@@ -23,6 +23,9 @@ struct HudPlacement {
 
     // A finger needs this much of a control to hit it; smaller stored sizes are damage.
     static constexpr float kMinSize = 80.0f;
+    // No canvas is this large: a stored position or size beyond it is damage. (At such sizes
+    // float rounding would also let a rectangle far off the screen seem to have its middle on it.)
+    static constexpr float kMaxOffset = 100000.0f;
 
     [[nodiscard]] static HudPlacement Of(const engine::RectTransform& rect);
     void ApplyTo(engine::RectTransform& rect) const;
@@ -34,7 +37,8 @@ struct HudPlacement {
     // The same control on the other side: the anchors, the pivot and the offset reflected about
     // the vertical middle, so a control at a right corner goes to the left one.
     [[nodiscard]] HudPlacement Mirrored() const;
-    // Every number finite, anchors within 0-1 and in order, the pivot within 0-1.
+    // Every number finite, anchors within 0-1 and in order, the pivot within 0-1, the position
+    // and size within kMaxOffset.
     [[nodiscard]] bool WellFormed() const;
     // Size kept between kMinSize and the parent, then the rectangle moved back inside the
     // parent (what an edit may do). Expects a well-formed placement.

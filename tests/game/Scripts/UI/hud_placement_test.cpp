@@ -73,6 +73,9 @@ TEST(HudPlacementTest, AStoredPlacementIsTakenBackOnlyWhenItsMiddleIsOnTheScreen
         {"pivot outside 0-1", {{1, 0}, {1, 0}, {-1, 0.5f}, {-200, 250}, {190, 190}}, std::nullopt},
         {"not a number", Corner({1, 0}, {nan, 250}, {190, 190}), std::nullopt},
         {"infinite size", Corner({1, 0}, {-200, 250}, {inf, 190}), std::nullopt},
+        // Rounded at float's end, this one's middle seemed to be on the screen.
+        {"far off, with a size to cover it", Corner({0.5f, 0}, {-1e8f, 1e8f}, {3e38f, 3e38f}), std::nullopt},
+        {"larger than any canvas", Corner({0.5f, 0.5f}, {0, 0}, {200000, 190}), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

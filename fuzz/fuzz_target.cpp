@@ -26,6 +26,7 @@ constexpr FuzzTarget kTargets[] = {
     {"physics", LoadPhysicsSettings, PhysicsSettingsSeeds},
     {"prefs", LoadPreferences, PreferenceSeeds},
     {"hud_layout", LoadHudLayout, HudLayoutSeeds},
+    {"replay", LoadReplay, ReplaySeeds},
 };
 
 [[noreturn]] void Report(const FuzzTarget& target, const std::string& what) {

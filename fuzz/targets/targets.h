@@ -40,4 +40,7 @@ void PreferenceSeeds(const std::filesystem::path& content, const SeedSink& sink)
 void LoadHudLayout(Sandbox& sandbox, std::span<const uint8_t> bytes);
 void HudLayoutSeeds(const std::filesystem::path& content, const SeedSink& sink);
 
+void LoadReplay(Sandbox& sandbox, std::span<const uint8_t> bytes);
+void ReplaySeeds(const std::filesystem::path& content, const SeedSink& sink);
+
 }  // namespace crosswire_fuzz

@@ -345,7 +345,11 @@ int main(int argc, char** argv) {
     } else if (!o.recordFile.empty()) {
         // A recording needs a seed to write down: the one given, else one drawn now.
         if (!o.seed) o.seed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
-        session.emplace(app::ReplaySession::Record(o.recordFile, CROSSWIRE_VERSION, *o.seed, o.fixedDt, !o.headless, !o.noAds));
+        try {
+            session.emplace(app::ReplaySession::Record(o.recordFile, CROSSWIRE_VERSION, *o.seed, o.fixedDt, !o.headless, !o.noAds));
+        } catch (const app::ReplayOptionError& ex) {
+            return BadOption(ex.what());
+        }
     }
 
     try {

@@ -39,6 +39,7 @@ public:
 class ReplaySession {
 public:
     // A recording into `file`, of a run of this game version with this seed and frame time.
+    // Throws ReplayOptionError when the file could not be written.
     static ReplaySession Record(std::filesystem::path file, std::string gameVersion, std::uint64_t seed, float fixedDt, bool windowed,
                                 bool ads);
     // Reads and checks `file` and the command line against it; throws ReplayOptionError.

@@ -205,7 +205,8 @@ int RunWindowed(const Options& o, app::ReplaySession* session) {
 
     const bool capture = !o.screenshot.empty();
     const bool replaying = session && session->replaying();
-    const long frameLimit = o.frames.value_or(capture ? 1 : replaying ? static_cast<long>(session->frames()) : -1);
+    // A replay stops where its recording did (a window has no "no frames at all").
+    const long frameLimit = o.frames.value_or(capture ? 1 : replaying ? std::max(1L, static_cast<long>(session->frames())) : -1);
     const double tick = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     long frame = 0;

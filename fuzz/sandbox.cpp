@@ -1,9 +1,13 @@
 #include "fuzz/sandbox.h"
 
+#include "fuzz/fuzz_target.h"
+
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/transform.h"
 #include "engine/data/asset.h"
+#include "engine/data/scene_file.h"
 #include "engine/platform/analytics_sink.h"
 #include "engine/platform/content_path.h"
 #include "engine/platform/preference_store.h"
@@ -85,6 +89,20 @@ void Sandbox::Reset() {
     for (const auto& file : _written) std::filesystem::remove(file, ec);
     _written.clear();
     for (const auto& entry : std::filesystem::directory_iterator(_scratch, ec)) std::filesystem::remove_all(entry.path(), ec);
+}
+
+void Sandbox::ExpectOnlyTemplatesLeft(std::string_view what) const {
+    if (!_engine) return;
+    const engine::Engine& e = *_engine;
+    const engine::GameObject* holder = engine::SceneFile::TemplateHolder();
+    std::string left;
+    e.ForEachObject([&](engine::GameObject* o) {
+        const engine::Transform* t = o->transform();
+        while (t->parent()) t = t->parent();
+        if (t->gameObject() != holder) left = o->name;
+        return !left.empty();
+    });
+    if (!left.empty()) throw Finding(std::string("a failed ") + std::string(what) + " load left the object '" + left + "' behind");
 }
 
 }  // namespace crosswire_fuzz

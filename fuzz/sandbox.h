@@ -45,6 +45,10 @@ public:
     engine::Engine& engine();
     [[nodiscard]] const engine::RuntimeModules& modules() const { return _modules; }
 
+    // Fails with a Finding when an object is alive that a failed load must not have left:
+    // anything but the prefab templates, which outlive scenes by design.
+    void ExpectOnlyTemplatesLeft(std::string_view what) const;
+
     // Back to the state before the input: the scene is cleared, caches and stored preferences
     // are forgotten, the written files are removed.
     void Reset();

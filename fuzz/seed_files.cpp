@@ -40,13 +40,6 @@ bool SendJson(const std::string& name, const nlohmann::json& value, const SeedSi
     return true;
 }
 
-}  // namespace crosswire_fuzz
-
-#include "engine/core/engine.h"
-#include "engine/core/transform.h"
-#include "engine/data/scene_file.h"
-
-namespace crosswire_fuzz {
 
 void SendObjectTree(const std::string& name, const nlohmann::json& object,
                     nlohmann::json (*wrap)(const nlohmann::json& object), const SeedSink& sink) {
@@ -54,19 +47,6 @@ void SendObjectTree(const std::string& name, const nlohmann::json& object,
     const auto children = object.find("children");
     if (children == object.end() || !children->is_array()) return;
     for (size_t i = 0; i < children->size(); ++i) SendObjectTree(name + "-" + std::to_string(i), (*children)[i], wrap, sink);
-}
-
-void ExpectOnlyTemplatesLeft(std::string_view what) {
-    engine::Engine& e = engine::Engine::Current();
-    const engine::GameObject* holder = engine::SceneFile::TemplateHolder();
-    std::string left;
-    e.ForEachObject([&](engine::GameObject* o) {
-        const engine::Transform* t = o->transform();
-        while (t->parent()) t = t->parent();
-        if (t->gameObject() != holder) left = o->name;
-        return !left.empty();
-    });
-    if (!left.empty()) throw Finding(std::string("a failed ") + std::string(what) + " load left the object '" + left + "' behind");
 }
 
 }  // namespace crosswire_fuzz

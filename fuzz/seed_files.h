@@ -23,20 +23,12 @@ void CopyFiles(const std::filesystem::path& content, std::string_view folder, st
 // The JSON of a content file, or a discarded value when it is not JSON.
 [[nodiscard]] nlohmann::json ReadJson(const std::filesystem::path& file);
 
-// Sends the value as indented text when it fits in kMaxInputBytes; false when it does not.
+// Sends the value as text when it fits in kMaxInputBytes; false when it does not.
 bool SendJson(const std::string& name, const nlohmann::json& value, const SeedSink& sink);
-
-}  // namespace crosswire_fuzz
-
-namespace crosswire_fuzz {
 
 // An object description as a seed, wrapped by `wrap` into a whole file ({"objects": [o]} or
 // {"root": o}); one too big for a seed gives its children as seeds instead, and so on down.
 void SendObjectTree(const std::string& name, const nlohmann::json& object,
                     nlohmann::json (*wrap)(const nlohmann::json& object), const SeedSink& sink);
-
-// Fails with a Finding when an object is alive that a failed load must not have left: anything
-// but the prefab templates, which outlive scenes by design.
-void ExpectOnlyTemplatesLeft(std::string_view what);
 
 }  // namespace crosswire_fuzz

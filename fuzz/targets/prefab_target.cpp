@@ -20,7 +20,7 @@ void LoadPrefab(Sandbox& sandbox, std::span<const uint8_t> bytes) {
         if (!prefab) throw Finding("the prefab written to the sandbox was not found");
         prefab->Template();
     } catch (const engine::Error&) {
-        ExpectOnlyTemplatesLeft("prefab");
+        sandbox.ExpectOnlyTemplatesLeft("prefab");
         throw;
     }
     engine::Instantiate(*prefab);

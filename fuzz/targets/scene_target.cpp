@@ -17,7 +17,7 @@ void LoadScene(Sandbox& sandbox, std::span<const uint8_t> bytes) {
     try {
         engine::SceneManager::LoadSceneNow(0);
     } catch (const engine::Error&) {
-        ExpectOnlyTemplatesLeft("scene");
+        sandbox.ExpectOnlyTemplatesLeft("scene");
         throw;
     }
     // The first frame reads more of the scene's data: the starts (navigation meshes are built

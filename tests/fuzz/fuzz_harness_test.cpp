@@ -86,7 +86,7 @@ TEST(FuzzHarness, AFailedLoadMayLeaveOnlyPrefabTemplates) {
         }
         bool found = false;
         try {
-            crosswire_fuzz::ExpectOnlyTemplatesLeft("scene");
+            Sandbox::Get().ExpectOnlyTemplatesLeft("scene");
         } catch (const crosswire_fuzz::Finding& f) {
             found = true;
             EXPECT_STREQ(f.what(), "a failed scene load left the object 'Made' behind") << c.label;

@@ -19,6 +19,7 @@
 #include "game/Scripts/Teleporter/car.h"
 #include "game/Scripts/Teleporter/smart_phone.h"
 #include "game/Scripts/Teleporter/travel_point.h"
+#include "game/TAP/ghost_tap.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -51,10 +52,14 @@ constexpr float kUseDistance = 2.6f;
 // shooting it without being inside the blast.
 constexpr float kDroneReach = 150.0f;
 constexpr float kDroneTooClose = 15.0f;
+// Seconds of aiming at one drone without a launch before it counts as out of reach.
+constexpr float kDroneAimSeconds = 8.0f;
 // A launcher's field of fire: a little inside its head's yaw bound of 60 degrees, and the range
 // the rocket is flown over.
 constexpr float kReachDegrees = 55.0f;
 constexpr float kReachRange = 600.0f;
+// A launcher this close to where a trip ends belongs to that place.
+constexpr float kPlaceReach = 40.0f;
 // The trip's button on the phone.
 const char* const kMapButton = "map button";
 
@@ -86,6 +91,7 @@ Autopilot::Mode Autopilot::ParseMode(const std::string& text) {
 const char* Autopilot::phase() const {
     switch (_phase) {
         case Phase::Menu: return "menu";
+        case Phase::Tutorial: return "tutorial";
         case Phase::Approach: return "approach";
         case Phase::Seating: return "seating";
         case Phase::ScopeIn: return "scope-in";
@@ -140,6 +146,7 @@ void Autopilot::Act() {
     if (!player || !player->activeInHierarchy()) return;
     switch (_phase) {
         case Phase::Menu: break;
+        case Phase::Tutorial: Tutorial(); break;
         case Phase::Approach: Approach(); break;
         case Phase::Seating: Seating(); break;
         case Phase::ScopeIn: ScopeIn(); break;
@@ -167,10 +174,142 @@ void Autopilot::Act() {
 void Autopilot::Menu() {
     const GameObject* player = GameObject::FindWithTag("Player");
     if (player && player->activeInHierarchy()) {
-        Enter(Phase::Approach);
+        Enter(_mode == Mode::Play && !ShownHint().empty() ? Phase::Tutorial : Phase::Approach);
         return;
     }
     if (_phaseTime > 0.5f && Tap("Play")) _phaseTime = -5.0f;  // give the load time before pressing again
+}
+
+// ---------------------------------------------------------------------------------------------
+// The first-run tutorial: each hint names what to do, and only the control it asks for works.
+
+std::string Autopilot::ShownHint() {
+    const GameObject* tutorial = GameObject::Find("Tutorial");
+    if (!tutorial || !tutorial->activeInHierarchy()) return {};
+    const engine::Transform* panel = tutorial->transform()->Find("Hint");
+    if (!panel || !panel->gameObject()->activeInHierarchy()) return {};
+    for (int i = 0; i < panel->childCount(); ++i) {
+        const GameObject* line = panel->GetChild(i)->gameObject();
+        if (line->activeSelf()) return line->name;
+    }
+    return {};
+}
+
+void Autopilot::Tutorial() {
+    const std::string hint = ShownHint();
+    if (hint.empty()) {
+        // Over: the rest of the map is played as on any later run, from wherever the trip ended.
+        LiftStick();
+        LiftLook();
+        _tanksOnly = false;
+        _target = {};
+        Enter(Phase::Approach);
+        return;
+    }
+    if (hint != _hint) {
+        if (std::getenv("CROSSWIRE_AUTOPILOT_TRACE")) std::printf("autopilot: hint %s at %.2f s\n", hint.c_str(), engine::Time::time());
+        _hint = hint;
+        _hintTime = 0;
+        _steady = 0;
+        LiftStick();
+        LiftLook();
+        return;
+    }
+    _hintTime += _dt;
+    const engine::Camera* camera = engine::Camera::main();
+    GameObject* launcher = Launcher();
+    if (hint == "TutorialStick") {
+        // Forward long enough to be seen at one ask, then back until the step moves on.
+        Stick({0, _hintTime < 0.6f ? 1.0f : -1.0f});
+    } else if (hint == "TutorialDrag") {
+        Look({6, 0}, 0.25f, 0.0625f);
+    } else if (hint == "TutorialWalk") {
+        if (launcher) WalkTo(launcher->transform()->position() + Vec3(0, 0.6f, 0));
+    } else if (hint == "TutorialUse") {
+        if (_hintTime > 0.3f) Tap("Use");
+    } else if (hint == "TutorialScope") {
+        // The seat hands the controls over after a second.
+        if (_hintTime > 1.3f) Tap("Fire");
+    } else if (hint == "TutorialAim" || hint == "TutorialFire" || hint == "TutorialSteer") {
+        TutorialShoot(hint);
+    } else if (hint == "TutorialReload") {
+        if (_hintTime > 0.3f && !RocketInFlight(false)) Tap("Fire");
+    } else if (hint == "TutorialExit") {
+        if (_hintTime > 0.3f) Tap("Exit");
+    } else if (hint == "TutorialLeave") {
+        if (_hintTime > 0.3f) Stick({0, -1});
+    } else if (hint == "TutorialTake") {
+        if (_hintTime > 0.3f) Tap("Take");
+    } else if (hint == "TutorialPlace") {
+        TutorialPlace();
+    } else if (hint == "TutorialPut") {
+        if (camera) Look(AimError(*camera->transform(), _putPoint), 0.25f, 0.0625f);
+        if (_hintTime > 0.5f && _hintTime < 1.0f) Tap("Use");
+    } else if (hint == "TutorialCar") {
+        const std::vector<Car*> cars = engine::FindObjectsOfType<Car>();
+        // "Use" shows once the car is in reach and in front; it works once the step asks for it.
+        if (!cars.empty() && WalkTo(cars.front()->transform()->position() + Vec3(0, 0.9f, 0))) {}
+        if (Shown("Use") && _hintTime > 0.5f) {
+            LiftStick();
+            Tap("Use");
+        }
+    } else if (hint == "TutorialTravel") {
+        Vec2 at;
+        if (_hintTime > 2.0f && _hintTime < 2.5f && MapButtonToFight(at)) TapAt(at);
+        // A tap that found no phone yet: look again.
+        if (_hintTime > 6.0f) _hintTime = 1.5f;
+    }
+}
+
+void Autopilot::TutorialShoot(const std::string& hint) {
+    _tanksOnly = true;
+    const engine::Camera* scope = engine::Camera::main();
+    GameObject* target = PickTarget();
+    if (!scope || !InScope()) return;
+    if (!target) {
+        LiftLook();
+        return;
+    }
+    Look(AimError(*scope->transform(), AimPoint(*target)), 0.1f, 0.1f);
+    if (hint == "TutorialAim") return;
+    const Aim error = AimError(*scope->transform(), AimPoint(*target));
+    const bool flying = RocketInFlight(false);
+    _steady = !flying && std::fabs(error.yaw) < kAimedDegrees && std::fabs(error.pitch) < kAimedDegrees ? _steady + 1 : 0;
+    if (hint == "TutorialFire") {
+        if (_steady >= 6 && Tap("Fire")) _fired = true;
+        return;
+    }
+    // A miss: reload, and once the tube is back aim and launch again.
+    if (flying) {
+        _hintTime = 0;
+        return;
+    }
+    if (_fired && _hintTime > 0.5f && Tap("Fire")) {
+        _fired = false;
+        _hintTime = 0;
+    } else if (!_fired && _hintTime > 3.0f && _steady >= 6 && Tap("Fire")) {
+        _fired = true;
+        _hintTime = 0;
+    }
+}
+
+void Autopilot::TutorialPlace() {
+    const engine::Camera* camera = engine::Camera::main();
+    const GameObject* player = GameObject::FindWithTag("Player");
+    if (!camera || !player) return;
+    if (_hintTime <= _dt) {
+        // A launcher is set down facing the carrier's left: look east to have it face the enemy
+        // in the north, at the floor of the sandbag ring a few steps ahead.
+        const Vec3 at = player->transform()->position();
+        _putPoint = Vec3(at.x + 2.5f, 0.05f, at.z);
+    }
+    const Aim error = AimError(*camera->transform(), _putPoint);
+    Look(error, 0.25f, 0.0625f);
+    const bool aimed = std::fabs(error.yaw) < 2.0f && std::fabs(error.pitch) < 2.0f;
+    // The preview shows on screen once "Take" is tapped again; tap when none shows.
+    bool preview = false;
+    for (const GhostTAP* g : engine::FindObjectsOfType<GhostTAP>()) preview = preview || g->isActiveAndEnabled();
+    if (aimed && !preview && _hintTime > 1.0f && Tap("Take")) _hintTime = 0.5f;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -180,6 +319,19 @@ void Autopilot::Approach() {
     GameObject* launcher = Launcher();
     if (!launcher) return;
     if (WalkToAndUse(launcher->transform()->position() + Vec3(0, 0.6f, 0))) Enter(Phase::Seating);
+}
+
+bool Autopilot::WalkTo(Vec3 target) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return false;
+    const Vec3 eye = camera->transform()->position();
+    const Aim error = AimError(*camera->transform(), target);
+    Look(error, 0.25f, 0.0625f);
+    const bool facing = std::fabs(error.yaw) < 8.0f;
+    const bool close = Horizontal(target - eye) <= kUseDistance;
+    if (facing && !close) Stick({0, 1});
+    else LiftStick();
+    return close && std::fabs(error.yaw) < 2.0f && std::fabs(error.pitch) < 4.0f;
 }
 
 bool Autopilot::WalkToAndUse(Vec3 target) {
@@ -214,9 +366,18 @@ void Autopilot::ScopeIn() {
 }
 
 void Autopilot::AimAndFire() {
-    GameObject* drone = _mode == Mode::Play ? ThreateningDrone() : nullptr;
-    if (drone && drone != _drone.get() && std::getenv("CROSSWIRE_AUTOPILOT_TRACE"))
-        std::printf("autopilot: drone at %.2f s\n", engine::Time::time());
+    GameObject* drone = _mode == Mode::Play ? ThreateningDrone(_unreachableDrone.get()) : nullptr;
+    if (drone && drone != _drone.get()) {
+        if (std::getenv("CROSSWIRE_AUTOPILOT_TRACE")) std::printf("autopilot: drone at %.2f s\n", engine::Time::time());
+        _droneTime = 0;
+    }
+    // A drone hanging where the crosshair cannot go (above the head's pitch, beside its yaw) is
+    // let be: the enemies in reach come first.
+    _droneTime = drone ? _droneTime + _dt : 0;
+    if (drone && _droneTime > kDroneAimSeconds) {
+        _unreachableDrone = engine::Ref<GameObject>(drone);
+        drone = nullptr;
+    }
     _drone = engine::Ref<GameObject>(drone);
     GameObject* target = drone ? drone : PickTarget();
     const engine::Camera* scope = engine::Camera::main();
@@ -338,7 +499,7 @@ GameObject* Autopilot::PickTarget() {
     for (Enemy* e : engine::FindObjectsOfType<Enemy>()) {
         if (!e->isActiveAndEnabled()) continue;
         if (!InReach(*launcher, e->transform()->position())) continue;
-        if (_mode == Mode::Miss && !e->GetComponent<TankEnemy>()) continue;
+        if ((_mode == Mode::Miss || _tanksOnly) && !e->GetComponent<TankEnemy>()) continue;
         const float d = (e->transform()->position() - from).sqrMagnitude();
         if (!best || d < bestDistance) {
             best = e->gameObject();
@@ -350,13 +511,14 @@ GameObject* Autopilot::PickTarget() {
     return best;
 }
 
-GameObject* Autopilot::ThreateningDrone() {
+GameObject* Autopilot::ThreateningDrone(const GameObject* unreachable) {
     const GameObject* player = GameObject::FindWithTag("Player");
     if (!player) return nullptr;
     const Vec3 from = player->transform()->position();
     GameObject* best = nullptr;
     float bestDistance = 0;
     for (FPV* drone : engine::FindObjectsOfType<FPV>()) {
+        if (drone->gameObject() == unreachable) continue;
         const float d = (drone->transform()->position() - from).magnitude();
         if (d > kDroneReach || d < kDroneTooClose) continue;
         if (!best || d < bestDistance) {
@@ -427,6 +589,26 @@ bool Autopilot::EnemiesLeft() {
     return false;
 }
 
+const Ptyr* Autopilot::LauncherOf(const TravelPoint& point) {
+    const GameObject* place = point.location.get();
+    if (const Ptyr* own = place ? place->GetComponentInChildren<Ptyr>(true) : nullptr) return own;
+    // A launcher that stands in the open, not among the place's things (the start's, wherever
+    // it was last set down): the one near the end of the drive there.
+    const engine::Transform* path = point.path.get();
+    if (!path || path->childCount() == 0) return nullptr;
+    const Vec3 stop = path->GetChild(path->childCount() - 1)->position();
+    const Ptyr* best = nullptr;
+    float bestDistance = kPlaceReach;
+    for (const Ptyr* p : engine::FindObjectsOfType<Ptyr>()) {
+        const float d = Horizontal(p->transform()->position() - stop);
+        if (d < bestDistance) {
+            best = p;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
 bool Autopilot::MapButtonToFight(Vec2& screen) {
     const std::vector<SmartPhone*> phones = engine::FindObjectsOfType<SmartPhone>();
     if (phones.empty()) return false;
@@ -437,8 +619,7 @@ bool Autopilot::MapButtonToFight(Vec2& screen) {
     const GameObject* here = Launcher();
     const std::vector<TravelPoint*> points = low->gameObject()->GetComponentsInChildren<TravelPoint>();
     for (size_t i = 0; i < points.size() && static_cast<int>(i) + 1 < buttons->childCount(); ++i) {
-        const GameObject* place = points[i]->location.get();
-        const Ptyr* launcher = place ? place->GetComponentInChildren<Ptyr>(true) : nullptr;
+        const Ptyr* launcher = LauncherOf(*points[i]);
         if (!launcher || launcher->gameObject() == here) continue;
         bool targets = false;
         for (const Enemy* e : engine::FindObjectsOfType<Enemy>())

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <string>
 
+class Ptyr;
+class TravelPoint;
+
 namespace engine {
 class Camera;
 class GameObject;
@@ -23,7 +26,8 @@ namespace app {
 class Autopilot {
 public:
     enum class Mode {
-        Play,  // from the menu, walk to the launcher, sit, and destroy every enemy, nearest first
+        Play,  // from the menu, through the first-run tutorial when it shows, then destroy every
+               // enemy, nearest first
         Miss,  // launch past the nearest tank on purpose and wait for its answer
         Idle,  // stand still (for soak runs)
     };
@@ -43,7 +47,7 @@ public:
     [[nodiscard]] const char* phase() const;
 
 private:
-    enum class Phase { Menu, Approach, Seating, ScopeIn, Aim, Flying, Reload, Waiting, LeaveScope, LeaveSeat, ToCar, Boarding, Riding, Done };
+    enum class Phase { Menu, Tutorial, Approach, Seating, ScopeIn, Aim, Flying, Reload, Waiting, LeaveScope, LeaveSeat, ToCar, Boarding, Riding, Done };
 
     struct Aim {
         float yaw = 0;    // degrees to turn right
@@ -51,6 +55,13 @@ private:
     };
 
     void Menu();
+    // Does what the tutorial's hint on screen asks, until the tutorial is over.
+    void Tutorial();
+    // The parts of the tutorial that take more than one touch.
+    void TutorialShoot(const std::string& hint);
+    void TutorialPlace();
+    // The id of the tutorial hint on screen (a person reads its words); empty when none shows.
+    [[nodiscard]] static std::string ShownHint();
     void Approach();
     void Seating();
     void ScopeIn();
@@ -65,6 +76,8 @@ private:
     void Riding();
     // Walks to the point and taps "Use" when facing it close enough; true once tapped.
     bool WalkToAndUse(engine::Vec3 target);
+    // Walks up to the point and keeps looking at it; true once close and facing it.
+    bool WalkTo(engine::Vec3 target);
 
     // The launcher of the place the player is at: the nearest shown one.
     [[nodiscard]] static engine::GameObject* Launcher();
@@ -74,11 +87,15 @@ private:
     // Where the phone's button of the first other place with enemies in reach of its own
     // launcher sits on screen; false when there is none.
     [[nodiscard]] static bool MapButtonToFight(engine::Vec2& screen);
+    // The launcher a trip to the point leads to: one among the place's things, else one that
+    // stands near the end of the drive there; null when there is none.
+    [[nodiscard]] static const Ptyr* LauncherOf(const TravelPoint& point);
 
     // The enemy to shoot next (nearest alive), or null; the point to aim at on it.
     engine::GameObject* PickTarget();
-    // A drone close enough to be shot down before it arrives (the nearest), or null.
-    [[nodiscard]] static engine::GameObject* ThreateningDrone();
+    // A drone close enough to be shot down before it arrives (the nearest but the unreachable
+    // one), or null.
+    [[nodiscard]] static engine::GameObject* ThreateningDrone(const engine::GameObject* unreachable);
     engine::Vec3 AimPoint(engine::GameObject& target) const;
     // How far the view must turn to look at the point.
     [[nodiscard]] static Aim AimError(const engine::Transform& view, engine::Vec3 point);
@@ -115,11 +132,21 @@ private:
     engine::Ref<engine::GameObject> _target;
     // The drone the rocket in flight was fired at, if it was.
     engine::Ref<engine::GameObject> _drone;
+    // A drone aimed at too long without a launch, and how long the present one has been aimed at.
+    engine::Ref<engine::GameObject> _unreachableDrone;
+    float _droneTime = 0;
     bool _fired = false;
     bool _returnFireSeen = false;
     // The device is turning (its last reading was not zero), and a turn was sent this frame.
     bool _turning = false;
     bool _turned = false;
+    // Only tanks are picked: the tutorial asks for one.
+    bool _tanksOnly = false;
+    // The tutorial hint being followed, and when it appeared (seconds of the phase).
+    std::string _hint;
+    float _hintTime = 0;
+    // Where the tutorial's launcher is to be set down.
+    engine::Vec3 _putPoint;
 };
 
 }  // namespace app

@@ -128,6 +128,9 @@ void Car::BlinkOnClose() {
 }
 
 void Car::StopTravel() {
+    // A car standing at the end of its last path hears that end again and again; only a trip
+    // under way ends, or each later boarding would throw the player straight back out.
+    if (!_isTravel) return;
     _focusAngle = 0;
     _isTravel = false;
     Play("OutOfCar");

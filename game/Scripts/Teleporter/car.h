@@ -48,6 +48,7 @@ public:
     void OnEnter();
     void GoTravel(TravelPoint* travelPoint);
     void SmartClosed();
+    // Ends the trip under way; without one it does nothing.
     void StopTravel();
     void OnExit();
     void OnOpenDoor();

@@ -20,20 +20,35 @@ bool PointerDragHook::Accepts() {
 
 void PointerDragHook::OnBeginDrag(engine::PointerEventData& eventData) {
     if (!Accepts()) return;
+    _dragging = true;
+    _lastDrag = eventData;
     onBeginDrag.Invoke(eventData);
     onBeginDragEvent.Invoke(eventData);
 }
 
 void PointerDragHook::OnDrag(engine::PointerEventData& eventData) {
     if (!Accepts()) return;
+    _dragging = true;
+    _lastDrag = eventData;
     onDrag.Invoke(eventData);
     onDragEvent.Invoke(eventData);
 }
 
 void PointerDragHook::OnEndDrag(engine::PointerEventData& eventData) {
+    _dragging = false;
     if (!Accepts()) return;
     onEndDrag.Invoke(eventData);
     onEndDragEvent.Invoke(eventData);
+}
+
+void PointerDragHook::OnDeactivate() {
+    if (!_dragging) return;
+    _dragging = false;
+    engine::PointerEventData end = _lastDrag;
+    end.delta = {};
+    end.dragging = false;
+    onEndDrag.Invoke(end);
+    onEndDragEvent.Invoke(end);
 }
 
 void PointerDragHook::Register(engine::TypeBuilder<PointerDragHook>& t) {

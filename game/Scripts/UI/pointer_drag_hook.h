@@ -37,10 +37,18 @@ public:
 
     static void Register(engine::TypeBuilder<PointerDragHook>& t);
 
+protected:
+    // A switched-off hook hears no more of its drag, not even the end: it ends a drag it was
+    // forwarding itself, so no listener keeps turning by the last movement it heard.
+    void OnDeactivate() override;
+
 private:
     // A hook without an enabled image forwards nothing.
     [[nodiscard]] bool Accepts();
 
     engine::Ref<engine::UIImage> _image;
     bool _missingReported = false;
+    // A drag forwarded since its begin and not yet ended, and its latest event.
+    bool _dragging = false;
+    engine::PointerEventData _lastDrag;
 };

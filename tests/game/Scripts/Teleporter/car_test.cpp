@@ -275,6 +275,32 @@ TEST_F(CarTest, ATripJumpsWhileTheEyesAreShutThenDrivesTheDestinationsPath) {
     ASSERT_EQ(exited.size(), 1u);
 }
 
+// The driver keeps reporting the end of the path while the car stands on it; the next ride
+// must not be ended by those reports.
+TEST_F(CarTest, TheEndOfTheLastPathHeardAgainDoesNotEndTheNextBoarding) {
+    Seat();
+    MapButtons()[1]->onClick.Invoke();
+    StepSeconds(0.7f);
+    car->StopTravel();
+    StepSeconds(1.2f);
+    ASSERT_EQ(player->transform()->parent(), nullptr);
+    ASSERT_EQ(exited.size(), 1u);
+
+    car->StopTravel();
+    StepSeconds(1.2f);
+    EXPECT_EQ(exited.size(), 1u) << "nobody to let out";
+    car->OnUse(player);
+    Step();
+    car->StopTravel();
+    EXPECT_EQ(animator->currentState(), "GoToCar");
+    StepSeconds(1.1f);
+    car->StopTravel();
+    StepSeconds(1.2f);
+    EXPECT_TRUE(car->entered()) << "still seated, the phone up";
+    EXPECT_EQ(player->transform()->parent(), carObject->transform());
+    EXPECT_EQ(exited.size(), 1u);
+}
+
 TEST_F(CarTest, ChoosingTheDestinationTheCarStandsAtShowsItAgainAtThePathStart) {
     Seat();
     MapButtons()[0]->onClick.Invoke();

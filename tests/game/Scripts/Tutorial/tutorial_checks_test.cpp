@@ -1,5 +1,7 @@
 #include "tests/game/Scripts/Player/player_fixture.h"
 
+#include "game/Scripts/Enemy/enemy.h"
+#include "game/Scripts/Ptyr/bomb.h"
 #include "game/Scripts/Ptyr/ptyr.h"
 #include "game/Scripts/Teleporter/car.h"
 #include "game/Scripts/Vehicle/vehicle.h"
@@ -460,6 +462,45 @@ TEST_F(TutorialChecksTest, ScenesWireTheChecksAndTheTanksDeathByName) {
     EXPECT_TRUE(wired->tankIsDead());
     Step(2);
     EXPECT_TRUE(Tutorial::isComplete());
+}
+
+// The battlefield wires each tank's death to the checks: the player's rocket killing one is what
+// the firing step waits for; a tank's own rocket hurts no tank and sets nothing.
+TEST_F(TutorialChecksTest, ATankKilledByThePlayersRocketIsWhatTheTankCheckSees) {
+    const struct {
+        const char* name;
+        bool tankBullet;
+        bool dead;
+    } cases[] = {{"the player's rocket", false, true}, {"a tank's rocket", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto scene = nlohmann::json::parse(R"({"objects": [
+            {"name": "Game", "components": [{"type": "EnemyCounter", "_enemyTypes": [{"name": "Tank"}]}]},
+            {"name": "Wired", "components": [{"type": "TutorialChecks"}]},
+            {"name": "Tank", "components": [{"type": "Enemy", "enemyTag": "Tank", "explosionForce": 0,
+                "onDetonate": [{"target": "/Wired", "component": "TutorialChecks", "call": "set_tankIsDead", "value": true}]}]}
+        ]})");
+        auto roots = engine::SceneFile::Build(scene, "tank");
+        ASSERT_EQ(roots.size(), 3u);
+        auto* wired = roots[1]->GetComponent<TutorialChecks>();
+        engine::GameObject* shell = Make(std::string("Shell ") + c.name);
+        auto* bomb = shell->AddComponent<Bomb>();
+        bomb->isTankBullet = c.tankBullet;
+        const auto ask = [wired] {
+            BoolReference r;
+            wired->TankIsDead(r);
+            return r.value;
+        };
+        Step();
+        EXPECT_FALSE(ask());
+        roots[2]->GetComponent<Enemy>()->OnBombDetonate(bomb, {});
+        EXPECT_EQ(ask(), c.dead);
+        EXPECT_EQ(roots[2]->GetComponent<Enemy>()->dead(), c.dead);
+        Step();
+        for (engine::GameObject* o : roots) engine::DestroyImmediate(o);
+        engine::DestroyImmediate(shell);
+        Step();
+    }
 }
 
 }  // namespace

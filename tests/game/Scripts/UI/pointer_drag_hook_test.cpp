@@ -113,6 +113,32 @@ TEST_F(PointerDragHookTest, AHookWithItsImageDisabledForwardsNothing) {
     EXPECT_EQ(Take(), Strings{});
 }
 
+// A hook switched off (as the tutorial switches the look area off) no longer hears the finger
+// lift, so it ends the drag itself: the listeners drop the last movement instead of turning by
+// it for ever. Switched on again, the same finger drags on.
+TEST_F(PointerDragHookTest, AHookSwitchedOffDuringADragEndsItForItsListeners) {
+    InputSimulator::PointerDown(1, {300, 500});
+    InputSimulator::PointerMove(1, {340, 530});
+    Step();
+    Take();
+    left->set_enabled(false);
+    EXPECT_EQ(Take(), (Strings{"Player.End", "Checks.End", "Left.EndEvent"}));
+    InputSimulator::PointerMove(1, {380, 560});
+    Step();
+    EXPECT_EQ(Take(), Strings{});
+    left->set_enabled(true);
+    InputSimulator::PointerMove(1, {420, 590});
+    Step();
+    EXPECT_EQ(Take(), (Strings{"Player.Drag", "Checks.Drag", "Left.DragEvent"}));
+    InputSimulator::PointerUp(1, {420, 590});
+    Step();
+    EXPECT_EQ(Take(), (Strings{"Player.End", "Checks.End", "Left.EndEvent"}));
+    // Switched off with no drag under way: nothing to end.
+    left->set_enabled(false);
+    left->set_enabled(true);
+    EXPECT_EQ(Take(), Strings{});
+}
+
 TEST_F(PointerDragHookTest, ASubscriberThatLeftHearsNoMore) {
     engine::GameObject::Find("Checks")->SetActive(false);
     Swipe({300, 500});

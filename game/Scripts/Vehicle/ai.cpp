@@ -124,6 +124,9 @@ void AI::OnFrame() {
         _stopTime = 0;
     }
 
+    // A stopped driver stays where its path left it: a car parked at its path's end would
+    // otherwise hear that end every other frame, and each would end the next trip at once.
+    if (!agent->gameObject()->activeSelf()) return;
     if ((body->position() - agent->destination()).sqrMagnitude() < triggerDistance * triggerDistance) ChangeDestination();
 }
 

@@ -133,6 +133,27 @@ TEST_F(AITest, PlainChildrenAreDrivenInOrderAndWrapWithPathEnded) {
     EXPECT_NEAR(Vec3::Distance(agent->destination(), {10, 0, 10}), 0, 0.3f);
 }
 
+// The car stops its driver when its trip ends and stands where the path left it; a stopped
+// driver must not go on along the path, nor hear its end again, however near a point it stands.
+TEST_F(AITest, AStoppedDriverStandingOnItsPointsNeitherMovesOnNorEndsThePath) {
+    Ground();
+    Transform* holder = Holder({{0, 0, 10}, {0, 0, 20}});
+    AI* ai = Driver({0, 0, 0}, {0, 0, 0});
+    ai->target = holder;
+    ai->isPath = true;
+    ai->triggerDistance = 4;
+    Go();
+    Step();
+    ai->set_isStopped(true);
+    const int index = ai->currentPathIndex();
+    for (const Vec3 at : {Vec3{0, 0, 10}, Vec3{0, 0, 20}, Vec3{0, 0, 10}, Vec3{0, 0, 20}}) {
+        driverObject->transform()->set_position(at);
+        Step(2);
+    }
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(ai->currentPathIndex(), index);
+}
+
 TEST_F(AITest, FallbackLeavesAnOffMeshMarkerItsOldDestination) {
     Transform* holder = Holder({{10, 0, 10}, {-10, 0, 10}});
     // Far from where a marker without a destination aims (the origin), so it never arrives.

@@ -5,7 +5,6 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/math/mathf.h"
-#include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/ui/input_simulator.h"
@@ -59,9 +58,6 @@ constexpr float kDroneAimSeconds = 8.0f;
 // the rocket is flown over.
 constexpr float kReachDegrees = 55.0f;
 constexpr float kReachRange = 600.0f;
-// Something this close in front of a target does not hide it: the rocket, steered by the
-// crosshair, and its blast get past it.
-constexpr float kSightSlack = 15.0f;
 // A launcher this close to where a trip ends belongs to that place.
 constexpr float kPlaceReach = 40.0f;
 // The trip's button on the phone.
@@ -387,8 +383,8 @@ void Autopilot::AimAndFire() {
     const engine::Camera* scope = engine::Camera::main();
     if (!target) {
         LiftLook();
-        // Nothing left in this launcher's sight: take the car to where the rest are, or, when
-        // none is in sight from anywhere, wait here for a patrol to come round.
+        // Nothing left in this launcher's field of fire: take the car to where the rest are, or,
+        // when no launcher has any in its field, wait here for a patrol to come round.
         if (_mode != Mode::Play || !EnemiesLeft()) Enter(Phase::Done);
         else if (PlaceToFight()) Enter(Phase::LeaveScope);
         return;
@@ -495,7 +491,7 @@ GameObject* Autopilot::PickTarget() {
     const GameObject* launcher = Launcher();
     if (GameObject* g = _target.get()) {
         const Enemy* e = g->GetComponent<Enemy>();
-        if (g->activeInHierarchy() && e && e->isActiveAndEnabled() && launcher && InSight(*launcher, *g)) return g;
+        if (g->activeInHierarchy() && e && e->isActiveAndEnabled()) return g;
     }
     const GameObject* player = GameObject::FindWithTag("Player");
     if (!player || !launcher) return nullptr;
@@ -506,7 +502,6 @@ GameObject* Autopilot::PickTarget() {
         if (!e->isActiveAndEnabled()) continue;
         if (!InReach(*launcher, e->transform()->position())) continue;
         if ((_mode == Mode::Miss || _tanksOnly) && !e->GetComponent<TankEnemy>()) continue;
-        if (!InSight(*launcher, *e->gameObject())) continue;
         const float d = (e->transform()->position() - from).sqrMagnitude();
         if (!best || d < bestDistance) {
             best = e->gameObject();
@@ -590,22 +585,6 @@ bool Autopilot::InReach(const GameObject& launcher, Vec3 point) {
     return cosine >= std::cos(kReachDegrees * engine::Mathf::Deg2Rad);
 }
 
-bool Autopilot::InSight(const GameObject& launcher, GameObject& target) {
-    // From just above the launcher's sight, past its own box, to the middle of the target; the
-    // ground's low mounds are flown over.
-    const Vec3 from = launcher.transform()->position() + Vec3(0, 1.3f, 0);
-    const Vec3 to = target.transform()->position() + Vec3(0, 1.1f, 0);
-    const float distance = (to - from).magnitude();
-    if (distance < 1e-3f) return true;
-    uint32_t mask = 0;
-    for (const char* layer : {"Default", "Enemy"})
-        if (const int l = engine::Physics::NameToLayer(layer); l >= 0) mask |= 1u << l;
-    engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(from, (to - from) / distance, distance, mask, hit, engine::QueryTriggerInteraction::Ignore))
-        return true;
-    return hit.distance > distance - kSightSlack || (hit.transform && hit.transform->IsChildOf(*target.transform()));
-}
-
 bool Autopilot::EnemiesLeft() {
     for (const Enemy* e : engine::FindObjectsOfType<Enemy>())
         if (e->isActiveAndEnabled()) return true;
@@ -636,9 +615,7 @@ bool Autopilot::FightAt(const TravelPoint& point, const GameObject* here) {
     const Ptyr* launcher = LauncherOf(point);
     if (!launcher || launcher->gameObject() == here) return false;
     for (Enemy* e : engine::FindObjectsOfType<Enemy>())
-        if (e->isActiveAndEnabled() && InReach(*launcher->gameObject(), e->transform()->position()) &&
-            InSight(*launcher->gameObject(), *e->gameObject()))
-            return true;
+        if (e->isActiveAndEnabled() && InReach(*launcher->gameObject(), e->transform()->position())) return true;
     return false;
 }
 

@@ -83,14 +83,12 @@ private:
     [[nodiscard]] static engine::GameObject* Launcher();
     // Inside the launcher's field of fire and range.
     [[nodiscard]] static bool InReach(const engine::GameObject& launcher, engine::Vec3 point);
-    // Nothing solid between the launcher and the target: what is seen can be hit.
-    [[nodiscard]] static bool InSight(const engine::GameObject& launcher, engine::GameObject& target);
     [[nodiscard]] static bool EnemiesLeft();
-    // Another place whose launcher has an enemy in reach and in sight.
+    // Another place whose launcher has an enemy in its field of fire.
     [[nodiscard]] static bool FightAt(const TravelPoint& point, const engine::GameObject* here);
     [[nodiscard]] static bool PlaceToFight();
-    // Where the phone's button of the first other place with enemies in reach and in sight of
-    // its own launcher sits on screen; false when there is none.
+    // Where the phone's button of the first other place with enemies in reach of its own
+    // launcher sits on screen; false when there is none.
     [[nodiscard]] static bool MapButtonToFight(engine::Vec2& screen);
     // The launcher a trip to the point leads to: one among the place's things, else one that
     // stands near the end of the drive there; null when there is none.

@@ -27,6 +27,9 @@ void Button::OnPointerClick(PointerEventData&) {
     if (_interactable && isActiveAndEnabled()) onClick.Invoke();
 }
 
+// A button switched off from the start is never activated, yet it is on screen.
+void Button::OnCreate() { ApplyTint(); }
+
 void Button::OnActivate() { ApplyTint(); }
 
 void Button::OnDeactivate() {
@@ -38,7 +41,10 @@ void Button::OnDeactivate() {
 void Button::ApplyTint() {
     Graphic* g = targetGraphic();
     if (!g) return;
-    g->tint = !_interactable ? disabledColor : pressed() ? pressedColor : normalColor;
+    // A switched-off button that stays on screen (a tutorial step holding every control but its
+    // own) must read as dead, or a player presses it and wonders why nothing happens.
+    const bool dead = !_interactable || !isActiveAndEnabled();
+    g->tint = dead ? disabledColor : pressed() ? pressedColor : normalColor;
 }
 
 }  // namespace engine

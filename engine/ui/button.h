@@ -14,7 +14,7 @@ class Graphic;
 
 // A pressable control. A press and a release over it (or a bound key's press and release while
 // it is shown) raise onClick when it is interactable. Its graphic (the first on its object) is
-// tinted while pressed or not interactable.
+// tinted while pressed, and dimmed while not interactable or switched off.
 class Button : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
 public:
     // Its data name and fields (engine/ui/ui_registration.cpp).
@@ -37,6 +37,7 @@ public:
     void OnPointerDown(PointerEventData& eventData) override;
     void OnPointerUp(PointerEventData& eventData) override;
     void OnPointerClick(PointerEventData& eventData) override;
+    void OnCreate() override;
     void OnActivate() override;
     void OnDeactivate() override;
 

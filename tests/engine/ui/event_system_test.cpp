@@ -271,6 +271,25 @@ TEST_F(EventSystemTest, ButtonTintFollowsPressAndInteractable) {
     EXPECT_FALSE(button->pressed());
 }
 
+TEST_F(EventSystemTest, ASwitchedOffButtonLooksDeadUntilSwitchedOnAgain) {
+    UIImage* image = MakeImage("Use", {0, 0}, {100, 100});
+    auto* button = image->gameObject()->AddComponent<engine::Button>();
+    Step();
+    ASSERT_EQ(image->drawColor(), button->normalColor);
+    button->set_enabled(false);
+    Step();
+    EXPECT_EQ(image->drawColor(), button->disabledColor);
+    button->set_enabled(true);
+    Step();
+    EXPECT_EQ(image->drawColor(), button->normalColor);
+    // Hidden and shown again while switched off: still dead.
+    button->set_enabled(false);
+    image->gameObject()->SetActive(false);
+    image->gameObject()->SetActive(true);
+    Step();
+    EXPECT_EQ(image->drawColor(), button->disabledColor);
+}
+
 TEST_F(EventSystemTest, WindowEventsBecomePointersInScreenPixelsWithYUp) {
     UIImage* image = MakeImage("Area", {0, 0}, {1920, 1080});
     PointerRecorder* rec = RecorderOf(image);

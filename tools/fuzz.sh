@@ -17,18 +17,7 @@ fi
 cd "$here"
 
 # The build's own packages, then the fuzzer's compiler and runtime (Debian packages).
-bash tools/setup.sh
-missing=()
-for p in clang-14 libclang-rt-14-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  sudo_cmd=""; [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo_cmd apt-get update -qq
-  $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bash tools/setup.sh clang-14 libclang-rt-14-dev
 
 launcher=()
 if command -v ccache >/dev/null; then

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in deps.txt, only those that are missing (quiet when all are present).
+# Installs the Debian packages listed in deps.txt, and any named as arguments (tools that only
+# some runs need), only those that are missing (quiet when all are present).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 mapfile -t wanted < <(grep -vE '^\s*(#|$)' "$here/deps.txt")
+wanted+=("$@")
 missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

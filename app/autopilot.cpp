@@ -223,7 +223,8 @@ void Autopilot::Tutorial() {
         Stick({0, _hintTime < 0.6f ? 1.0f : -1.0f});
     } else if (hint == "TutorialDrag") {
         Look({6, 0}, 0.25f, 0.0625f);
-    } else if (hint == "TutorialWalk") {
+    } else if (hint == "TutorialWalk" || hint == "TutorialLookDown") {
+        // Walking up turns the view onto the launcher, down to it when it is at the feet.
         if (launcher) WalkTo(launcher->transform()->position() + Vec3(0, 0.6f, 0));
     } else if (hint == "TutorialUse") {
         if (_hintTime > 0.3f) Tap("Use");

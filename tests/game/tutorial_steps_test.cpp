@@ -15,6 +15,7 @@ namespace {
 using Varnelo::TutorialManager::Tutorial;
 
 constexpr int kScopeStep = 4;
+constexpr int kBackToLauncherStep = 11;
 
 // The shipped tutorial on a first run, taken up at one of its steps.
 class TutorialStepsTest : public game_testing::BattlefieldFixture {
@@ -59,6 +60,17 @@ TEST_F(TutorialStepsTest, TheScopeStepWaitsForTheSeatBeforeFireCounts) {
     EXPECT_TRUE(StartLauncher()->focus()) << "the press brought the scope up";
     EXPECT_TRUE(HintShown("TutorialAim"));
     EXPECT_FALSE(HintShown("TutorialScope"));
+}
+
+// Got up from the launcher, the player stands right behind it, below the level view: the step
+// that waits to see it asks to look down and shows where to drag, rather than to walk up to it.
+TEST_F(TutorialStepsTest, AfterGettingUpTheHintAsksToLookDownAtTheLauncher) {
+    Steps()->GoToStep(kBackToLauncherStep);
+    Step();
+    EXPECT_TRUE(HintShown("TutorialLookDown"));
+    EXPECT_FALSE(HintShown("TutorialWalk"));
+    EXPECT_TRUE(At("HUD/DragArea/Tutorial Mask")->activeSelf());
+    EXPECT_FALSE(At("HUD/Move/Tutorial Mask")->activeSelf()) << "the stick stays on, unmarked";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/preference_store.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 
 #include <map>
@@ -18,7 +19,10 @@ void HudLayout::CaptureDefaults() {
     for (const auto& ref : controls) {
         engine::RectTransform* c = ref.get();
         if (!c) continue;
-        _defaults.push_back({engine::Ref<engine::RectTransform>(c), c->gameObject()->name, HudPlacement::Of(*c)});
+        std::vector<Text> texts;
+        for (engine::Label* label : c->gameObject()->GetComponentsInChildren<engine::Label>(true))
+            texts.push_back({engine::Ref<engine::Label>(label), label->horizontalAlignment});
+        _defaults.push_back({engine::Ref<engine::RectTransform>(c), c->gameObject()->name, HudPlacement::Of(*c), std::move(texts)});
     }
 }
 
@@ -32,14 +36,29 @@ engine::Vec2 HudLayout::areaSize() const {
     return {1920, 1080};
 }
 
-HudPlacement HudLayout::DefaultOf(const engine::RectTransform& control) const {
+const HudLayout::Default* HudLayout::DefaultFor(const engine::RectTransform& control) const {
     for (const Default& d : _defaults)
-        if (d.control.get() == &control) return d.placement;
-    return HudPlacement::Of(control);
+        if (d.control.get() == &control) return &d;
+    return nullptr;
+}
+
+HudPlacement HudLayout::DefaultOf(const engine::RectTransform& control) const {
+    const Default* d = DefaultFor(control);
+    return d ? d->placement : HudPlacement::Of(control);
+}
+
+void HudLayout::AlignText(const Default& d) const {
+    const engine::RectTransform* c = d.control.get();
+    if (!c) return;
+    const bool crossed = HudPlacement::Of(*c).Crossed(d.placement, areaSize());
+    for (const Text& t : d.texts)
+        if (engine::Label* label = t.label.get())
+            label->horizontalAlignment = crossed ? HudPlacement::Mirrored(t.alignment) : t.alignment;
 }
 
 void HudLayout::Place(engine::RectTransform& control, const HudPlacement& placement) const {
     placement.KeptInside(areaSize()).ApplyTo(control);
+    if (const Default* d = DefaultFor(control)) AlignText(*d);
 }
 
 void HudLayout::Load() {
@@ -58,6 +77,7 @@ void HudLayout::Load() {
             else damaged += (damaged.empty() ? "" : ", ") + d.name;
         }
         use.ApplyTo(*c);
+        AlignText(d);
     }
     if (!damaged.empty())
         engine::Log::Warning("HUD layout: stored places of {} are damaged or off the screen; those controls keep their defaults",
@@ -72,8 +92,12 @@ void HudLayout::Save() {
 }
 
 void HudLayout::ResetLayout() {
-    for (const Default& d : _defaults)
-        if (engine::RectTransform* c = d.control.get()) d.placement.ApplyTo(*c);
+    for (const Default& d : _defaults) {
+        if (engine::RectTransform* c = d.control.get()) {
+            d.placement.ApplyTo(*c);
+            AlignText(d);
+        }
+    }
     engine::PreferenceStore::Main().DeleteKey(preferenceKey);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace engine {
+class Label;
 class RectTransform;
 }
 
@@ -20,6 +21,8 @@ class RectTransform;
 // own RectTransform, so whatever hangs below a control (its handle, a tutorial's mask) goes
 // with it. A stored layout is outside input: an entry that is damaged, or whose middle is off
 // the screen, leaves that control at its default, and one partly off the screen is pulled back.
+// Text kept to one edge inside a control (the enemy counters) follows the control: on the other
+// half of the screen from its default it keeps to the other edge, so it stays by the screen's.
 class HudLayout : public engine::Component {
 public:
     // The controls a player may move, bottom to top as they are drawn.
@@ -51,10 +54,19 @@ protected:
 private:
     void CaptureDefaults();
 
+    struct Text {
+        engine::Ref<engine::Label> label;
+        engine::HorizontalAlignment alignment;
+    };
     struct Default {
         engine::Ref<engine::RectTransform> control;
         std::string name;
         HudPlacement placement;
+        // The labels inside the control with the scene's alignment.
+        std::vector<Text> texts;
     };
+    // The control's text to the edge its current side calls for.
+    void AlignText(const Default& d) const;
+    [[nodiscard]] const Default* DefaultFor(const engine::RectTransform& control) const;
     std::vector<Default> _defaults;
 };

@@ -47,6 +47,22 @@ HudPlacement HudPlacement::Mirrored() const {
     return m;
 }
 
+bool HudPlacement::Crossed(const HudPlacement& from, engine::Vec2 parentSize) const {
+    const float middle = parentSize.x * 0.5f;
+    const engine::UIRect a = RectIn(parentSize);
+    const engine::UIRect b = from.RectIn(parentSize);
+    return (a.x + a.width * 0.5f - middle) * (b.x + b.width * 0.5f - middle) < 0.0f;
+}
+
+engine::HorizontalAlignment HudPlacement::Mirrored(engine::HorizontalAlignment alignment) {
+    switch (alignment) {
+        case engine::HorizontalAlignment::Left: return engine::HorizontalAlignment::Right;
+        case engine::HorizontalAlignment::Right: return engine::HorizontalAlignment::Left;
+        case engine::HorizontalAlignment::Center: break;
+    }
+    return alignment;
+}
+
 bool HudPlacement::WellFormed() const {
     const std::array<float, 10> all{anchorMin.x, anchorMin.y, anchorMax.x, anchorMax.y, pivot.x,
                                     pivot.y,     position.x,  position.y,  size.x,      size.y};

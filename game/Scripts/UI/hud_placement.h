@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math/vec2.h"
+#include "engine/text/text_layout.h"
 #include "engine/ui/ui_types.h"
 
 #include <map>
@@ -37,6 +38,12 @@ struct HudPlacement {
     // The same control on the other side: the anchors, the pivot and the offset reflected about
     // the vertical middle, so a control at a right corner goes to the left one.
     [[nodiscard]] HudPlacement Mirrored() const;
+    // Whether its middle is on the other half of such a parent from `from`'s (a middle on the
+    // centre line is on neither side).
+    [[nodiscard]] bool Crossed(const HudPlacement& from, engine::Vec2 parentSize) const;
+    // Text kept to one edge of its control goes to the other edge on the other side of the
+    // screen: left and right swap, centred stays.
+    [[nodiscard]] static engine::HorizontalAlignment Mirrored(engine::HorizontalAlignment alignment);
     // Every number finite, anchors within 0-1 and in order, the pivot within 0-1, the position
     // and size within kMaxOffset.
     [[nodiscard]] bool WellFormed() const;

@@ -9,12 +9,14 @@
 #include "engine/core/transform.h"
 #include "engine/platform/preference_store.h"
 #include "engine/ui/input_simulator.h"
+#include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +35,14 @@ protected:
     UIRect Screen(const std::string& path) const { return Rect(path)->screenRect(); }
     HudEditor* Editor() const { return At("HudEditor")->GetComponent<HudEditor>(); }
     HudLayout* Layout() const { return At("HUD")->GetComponent<HudLayout>(); }
+    // Whether every enemy counter's text keeps to that edge of its box.
+    bool CountersKeepTo(engine::HorizontalAlignment edge) const {
+        const std::vector<engine::Label*> labels = At("HUD/Counters")->GetComponentsInChildren<engine::Label>(true);
+        EXPECT_FALSE(labels.empty());
+        for (const engine::Label* l : labels)
+            if (l->horizontalAlignment != edge) return false;
+        return true;
+    }
 
     // A finger down at a point, along by `by` in a few steps, and up.
     void Drag(Vec2 from, Vec2 by) {
@@ -175,19 +185,23 @@ TEST_F(HudEditorTest, TheLeftHandedPresetMirrorsEveryControlAndResetBringsThemBa
         ExpectRect(rect, {kScreen.x - d.x - d.width, d.y, d.width, d.height}, name + " mirrored");
     }
     EXPECT_GT(Screen("HUD/Move").center().x, kScreen.x / 2) << "the stick goes to the right hand";
+    EXPECT_TRUE(CountersKeepTo(engine::HorizontalAlignment::Right)) << "the counters' text by the right edge too";
     Tap("HudEditor/Overlay/Toolbar/Done");
     RestartGame();
     for (const auto& [name, rect] : Controls()) {
         const UIRect d = defaults.at(name);
         ExpectRect(rect, {kScreen.x - d.x - d.width, d.y, d.width, d.height}, name + " mirrored after a restart");
     }
+    EXPECT_TRUE(CountersKeepTo(engine::HorizontalAlignment::Right)) << "after a restart";
 
     OpenEditor();
     Tap("HudEditor/Overlay/Toolbar/Reset");
     for (const auto& [name, rect] : Controls()) ExpectRect(rect, defaults.at(name), name + " reset");
+    EXPECT_TRUE(CountersKeepTo(engine::HorizontalAlignment::Left)) << "reset";
     EXPECT_FALSE(engine::PreferenceStore::Main().HasKey("hudLayout"));
     RestartGame();
     for (const auto& [name, rect] : Controls()) ExpectRect(rect, defaults.at(name), name + " reset after a restart");
+    EXPECT_TRUE(CountersKeepTo(engine::HorizontalAlignment::Left)) << "reset, after a restart";
 }
 
 TEST_F(HudEditorTest, ADamagedStoredLayoutLeavesTheDamagedControlsAtTheirDefaults) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -27,6 +28,7 @@ TEST(HudPlacementTest, MirroringPutsEveryKindOfControlOnTheOtherSide) {
     struct Case {
         const char* name;
         HudPlacement placement;
+        bool crosses = true;  // its middle goes to the other half of the screen
     };
     const Case cases[] = {
         {"bottom right button", Corner({1, 0}, {-200, 250}, {190, 190})},
@@ -35,6 +37,7 @@ TEST(HudPlacementTest, MirroringPutsEveryKindOfControlOnTheOtherSide) {
         {"centred, off the middle", Corner({0.5f, 0.5f}, {-300, 10}, {100, 80})},
         {"look area stretched over the right", {{0.4f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}},
         {"panel pinned by its top left corner", {{0, 1}, {0, 1}, {0, 1}, {40, -40}, {600, 200}}},
+        {"on the middle: stays there", Corner({0.5f, 1}, {0, -60}, {130, 100}), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -42,6 +45,8 @@ TEST(HudPlacementTest, MirroringPutsEveryKindOfControlOnTheOtherSide) {
         const HudPlacement m = c.placement.Mirrored();
         ExpectRect(m.RectIn(kArea), {kArea.x - before.x - before.width, before.y, before.width, before.height});
         EXPECT_TRUE(m.WellFormed());
+        EXPECT_EQ(m.Crossed(c.placement, kArea), c.crosses);
+        EXPECT_FALSE(c.placement.Crossed(c.placement, kArea));
         // On a screen of another width it stays the mirror image.
         const Vec2 wide{2400, 1080};
         const engine::UIRect wideBefore = c.placement.RectIn(wide);
@@ -50,6 +55,17 @@ TEST(HudPlacementTest, MirroringPutsEveryKindOfControlOnTheOtherSide) {
         ExpectRect(back.RectIn(kArea), before);  // twice is the original
         EXPECT_FLOAT_EQ(back.pivot.x, c.placement.pivot.x);
     }
+}
+
+// Text by one edge of a control goes to the other edge with it; centred text stays centred.
+TEST(HudPlacementTest, MirroredTextKeepsToTheOtherEdge) {
+    using engine::HorizontalAlignment;
+    const std::pair<HorizontalAlignment, HorizontalAlignment> cases[] = {
+        {HorizontalAlignment::Left, HorizontalAlignment::Right},
+        {HorizontalAlignment::Right, HorizontalAlignment::Left},
+        {HorizontalAlignment::Center, HorizontalAlignment::Center},
+    };
+    for (const auto& [from, to] : cases) EXPECT_EQ(HudPlacement::Mirrored(from), to);
 }
 
 TEST(HudPlacementTest, AStoredPlacementIsTakenBackOnlyWhenItsMiddleIsOnTheScreen) {

@@ -142,6 +142,25 @@ private:
     std::size_t _at = 0;
 };
 
+// A line of a keyword and one number within [low, high].
+template <typename T>
+T NumberLine(Lines& lines, const char* keyword, const char* what, T low, T high) {
+    Words w(lines, lines.Next());
+    w.Keyword(keyword);
+    const T value = w.Number<T>(what, low, high);
+    w.End();
+    return value;
+}
+
+// A line of a keyword and 0 or 1.
+bool FlagLine(Lines& lines, const char* keyword) {
+    Words w(lines, lines.Next());
+    w.Keyword(keyword);
+    const bool value = w.Flag(keyword);
+    w.End();
+    return value;
+}
+
 // "crosswire-replay N": the first line tells a replay file and its format.
 void ReadMagic(std::string_view text) {
     const std::string_view first = text.substr(0, std::min(text.find('\n'), ReplayFile::kMaxLineBytes));
@@ -266,18 +285,8 @@ ReplayFile ReplayFile::Parse(std::string_view text, std::string_view expectedVer
         if (f.gameVersion != expectedVersion)
             throw Error(fmt::format("recorded by crosswire {}; this is crosswire {}", f.gameVersion, expectedVersion));
     }
-    {
-        Words w(lines, lines.Next());
-        w.Keyword("seed");
-        f.seed = w.Number<std::uint64_t>("the seed", 0, std::numeric_limits<std::uint64_t>::max());
-        w.End();
-    }
-    {
-        Words w(lines, lines.Next());
-        w.Keyword("fixed-dt");
-        f.fixedDt = w.Number<float>("the fixed frame time", 0.0001f, 1.0f);
-        w.End();
-    }
+    f.seed = NumberLine<std::uint64_t>(lines, "seed", "the seed", 0, std::numeric_limits<std::uint64_t>::max());
+    f.fixedDt = NumberLine<float>(lines, "fixed-dt", "the fixed frame time", 0.0001f, 1.0f);
     {
         Words w(lines, lines.Next());
         w.Keyword("screen");
@@ -285,39 +294,12 @@ ReplayFile ReplayFile::Parse(std::string_view text, std::string_view expectedVer
         f.screenHeight = w.Number<int>("the screen height", 1, kMaxScreen);
         w.End();
     }
-    {
-        Words w(lines, lines.Next());
-        w.Keyword("windowed");
-        f.windowed = w.Flag("windowed");
-        w.End();
-    }
-    {
-        Words w(lines, lines.Next());
-        w.Keyword("ads");
-        f.ads = w.Flag("ads");
-        w.End();
-    }
-    std::size_t preferences = 0;
-    {
-        Words w(lines, lines.Next());
-        w.Keyword("preferences");
-        preferences = w.Number<std::size_t>("the number of preferences", 0, kMaxPreferences);
-        w.End();
-    }
+    f.windowed = FlagLine(lines, "windowed");
+    f.ads = FlagLine(lines, "ads");
+    const std::size_t preferences = NumberLine<std::size_t>(lines, "preferences", "the number of preferences", 0, kMaxPreferences);
     for (std::size_t i = 0; i < preferences; ++i) ReadPreference(lines, lines.Next(), f.preferences);
-    {
-        Words w(lines, lines.Next());
-        w.Keyword("frames");
-        f.frames = w.Number<std::uint64_t>("the number of frames", 0, kMaxFrames);
-        w.End();
-    }
-    std::size_t events = 0;
-    {
-        Words w(lines, lines.Next());
-        w.Keyword("events");
-        events = w.Number<std::size_t>("the number of events", 0, kMaxEvents);
-        w.End();
-    }
+    f.frames = NumberLine<std::uint64_t>(lines, "frames", "the number of frames", 0, kMaxFrames);
+    const std::size_t events = NumberLine<std::size_t>(lines, "events", "the number of events", 0, kMaxEvents);
     // Each event takes at least a few bytes, so a count the text cannot hold is refused before
     // anything is reserved for it.
     if (events > text.size() / 4) lines.Fail("more events counted than the file holds (truncated)");

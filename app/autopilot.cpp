@@ -322,35 +322,26 @@ void Autopilot::Approach() {
     if (WalkToAndUse(launcher->transform()->position() + Vec3(0, 0.6f, 0))) Enter(Phase::Seating);
 }
 
-bool Autopilot::WalkTo(Vec3 target) {
-    const engine::Camera* camera = engine::Camera::main();
-    if (!camera) return false;
-    const Vec3 eye = camera->transform()->position();
-    const Aim error = AimError(*camera->transform(), target);
-    Look(error, 0.25f, 0.0625f);
-    const bool facing = std::fabs(error.yaw) < 8.0f;
-    const bool close = Horizontal(target - eye) <= kUseDistance;
-    if (facing && !close) Stick({0, 1});
-    else LiftStick();
-    return close && std::fabs(error.yaw) < 2.0f && std::fabs(error.pitch) < 4.0f;
-}
+bool Autopilot::WalkTo(Vec3 target) { return WalkWithin(target, kUseDistance); }
 
-bool Autopilot::WalkToAndUse(Vec3 target) {
+bool Autopilot::WalkWithin(Vec3 target, float reach) {
     const engine::Camera* camera = engine::Camera::main();
     if (!camera) return false;
-    const Vec3 eye = camera->transform()->position();
+    const float away = Horizontal(target - camera->transform()->position());
     const Aim error = AimError(*camera->transform(), target);
     // Looking around on foot: yaw turns by the sensitivity per pixel, pitch by its square.
     Look(error, 0.25f, 0.0625f);
-    const bool facing = std::fabs(error.yaw) < 8.0f;
-    if (facing && Horizontal(target - eye) > kUseDistance) Stick({0, 1});
+    if (std::fabs(error.yaw) < 8.0f && away > kUseDistance) Stick({0, 1});
     else LiftStick();
-    if (std::fabs(error.yaw) < 2.0f && std::fabs(error.pitch) < 4.0f && Horizontal(target - eye) <= kUseDistance + 0.5f && Tap("Use")) {
-        LiftStick();
-        LiftLook();
-        return true;
-    }
-    return false;
+    return away <= reach && std::fabs(error.yaw) < 2.0f && std::fabs(error.pitch) < 4.0f;
+}
+
+bool Autopilot::WalkToAndUse(Vec3 target) {
+    // "Use" reaches a little beyond where the walk stops.
+    if (!WalkWithin(target, kUseDistance + 0.5f) || !Tap("Use")) return false;
+    LiftStick();
+    LiftLook();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

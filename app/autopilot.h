@@ -78,6 +78,9 @@ private:
     bool WalkToAndUse(engine::Vec3 target);
     // Walks up to the point and keeps looking at it; true once close and facing it.
     bool WalkTo(engine::Vec3 target);
+    // Walks up to the point (stopping within reach of "Use") and keeps looking at it; true once
+    // within `reach` of it and facing it.
+    bool WalkWithin(engine::Vec3 target, float reach);
 
     // The launcher of the place the player is at: the nearest shown one.
     [[nodiscard]] static engine::GameObject* Launcher();

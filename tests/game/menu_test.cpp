@@ -1,4 +1,5 @@
 #include "tests/game/Mediation/shell_fixture.h"
+#include "tests/game/shipped_scene_fixture.h"
 
 #include "game/Mediation/ads.h"
 #include "game/Mediation/ads_handler.h"
@@ -35,62 +36,13 @@ namespace {
 
 using engine::InputSimulator;
 
-// The shipped main menu, played with a finger on a 1920 x 1080 screen, and started again over
-// the same data folder as the next run would.
-class MenuTest : public game_testing::GameFixture {
+// The shipped main menu.
+class MenuTest : public game_testing::ShippedSceneFixture {
 protected:
-    MenuTest() {
-        UseContent({});
-        Start();
-    }
-    ~MenuTest() override {
-        engine.reset();
-        engine::Screen::SetSize(0, 0);
-    }
+    static constexpr int kMenu = 0;
 
-    void Start() {
-        engine::Runtime::Install(*engine);
-        engine::Screen::SetSize(1920, 1080);
-        engine::SceneManager::LoadSceneNow(0);
-        Step(2);
-    }
-    void RestartGame() {
-        engine.reset();
-        Restart();
-        engine = std::make_unique<engine::Engine>();
-        Start();
-    }
+    MenuTest() : ShippedSceneFixture(kMenu) {}
 
-    // The object at a path of names from a root ("Menu/Play/Caption"), active or not.
-    engine::GameObject* At(const std::string& path) const {
-        std::vector<std::string> names;
-        for (size_t start = 0;;) {
-            const size_t slash = path.find('/', start);
-            names.push_back(path.substr(start, slash - start));
-            if (slash == std::string::npos) break;
-            start = slash + 1;
-        }
-        for (engine::GameObject* o : engine->objects()) {
-            if (o->transform()->parent() || o->name != names[0]) continue;
-            engine::Transform* t = o->transform();
-            for (size_t i = 1; t && i < names.size(); ++i) {
-                engine::Transform* next = nullptr;
-                for (int c = 0; c < t->childCount(); ++c)
-                    if (t->GetChild(c)->gameObject()->name == names[i]) next = t->GetChild(c);
-                t = next;
-            }
-            if (t) return t->gameObject();
-        }
-        ADD_FAILURE() << "no object at " << path;
-        return nullptr;
-    }
-    void Tap(const std::string& path) {
-        engine::GameObject* o = At(path);
-        ASSERT_TRUE(o);
-        ASSERT_TRUE(o->activeInHierarchy()) << path << " is not shown";
-        InputSimulator::Tap(1, InputSimulator::CenterOf(*o->GetComponent<engine::RectTransform>()));
-        Step(2);
-    }
     // Presses the slider at a fraction of its width, as a finger would.
     void Touch(const std::string& path, float fraction) {
         engine::GameObject* o = At(path);

@@ -54,6 +54,8 @@ constexpr float kDroneReach = 150.0f;
 constexpr float kDroneTooClose = 15.0f;
 // Seconds of aiming at one drone without a launch before it counts as out of reach.
 constexpr float kDroneAimSeconds = 8.0f;
+// A rocket this much farther out than the drone it was fired at has gone past it.
+constexpr float kRocketPast = 3.0f;
 // A launcher's field of fire: a little inside its head's yaw bound of 60 degrees, and the range
 // the rocket is flown over.
 constexpr float kReachDegrees = 55.0f;
@@ -406,11 +408,33 @@ void Autopilot::Flying() {
         if (_phaseTime > 0.5f) Enter(Phase::Waiting);
         return;
     }
-    if (GameObject* drone = _drone.get(); scope && drone && drone->activeInHierarchy())
+    const GameObject* launcher = Launcher();
+    if (GameObject* drone = ThreateningDrone(_unreachableDrone.get());
+        scope && launcher && drone && !_drone.get() && InReach(*launcher, drone->transform()->position())) {
+        // A drone coming in while the rocket flies at a tank: the rocket is turned onto it while
+        // it is still short of it, rather than waiting out the flight and the reload.
+        const Vec3 lens = scope->transform()->position();
+        const float range = NearestRocket(lens, _strayRocket.get());
+        if (range >= 0 && range < (drone->transform()->position() - lens).magnitude()) {
+            if (std::getenv("CROSSWIRE_AUTOPILOT_TRACE")) std::printf("autopilot: drone in flight at %.2f s\n", engine::Time::time());
+            _drone = engine::Ref<GameObject>(drone);
+        }
+    }
+    if (GameObject* drone = _drone.get(); scope && drone && drone->activeInHierarchy()) {
+        const Vec3 lens = scope->transform()->position();
+        const float range = NearestRocket(lens, _strayRocket.get());
+        // Past the drone a rocket cannot turn back: it is let fly on, and the tube reloaded for
+        // another shot at once.
+        if (_phaseTime > 0.5f && range > (drone->transform()->position() - lens).magnitude() + kRocketPast) {
+            _strayRocket = engine::Ref<GameObject>(NearestRocketObject(lens, _strayRocket.get()));
+            LiftLook();
+            Enter(Phase::Reload);
+            return;
+        }
         Look(AimError(*scope->transform(), drone->transform()->position()), 0.1f, 0.1f);
-    else if (scope && current && current->activeInHierarchy()) Look(AimError(*scope->transform(), AimPoint(*current)), 0.1f, 0.1f);
+    } else if (scope && current && current->activeInHierarchy()) Look(AimError(*scope->transform(), AimPoint(*current)), 0.1f, 0.1f);
     else LiftLook();
-    if (_phaseTime > 0.5f && !RocketInFlight(false)) {
+    if (_phaseTime > 0.5f && !RocketInFlight(false, _strayRocket.get())) {
         LiftLook();
         Enter(Phase::Reload);
     }
@@ -420,7 +444,9 @@ void Autopilot::Reload() {
     // "Fire" after a launch starts the reload; the tube is back two and a half seconds later.
     // The last target in reach is down: leave now, while "Exit" is still shown (a reload in the
     // scope hides it until the next way into the scope).
-    if (_fired && _phaseTime > 0.2f && _mode == Mode::Play && !PickTarget() && EnemiesLeft() && PlaceToFight()) {
+    // A drone coming in is shot down before any trip.
+    if (_fired && _phaseTime > 0.2f && _mode == Mode::Play && !PickTarget() && !ThreateningDrone(_unreachableDrone.get()) && EnemiesLeft() &&
+        PlaceToFight()) {
         _fired = false;
         Enter(Phase::LeaveScope);
         return;
@@ -637,13 +663,34 @@ bool Autopilot::MapButtonToFight(Vec2& screen) {
     return false;
 }
 
-bool Autopilot::RocketInFlight(bool tankBullet) {
+bool Autopilot::RocketInFlight(bool tankBullet, const GameObject* except) {
     for (const Rocket* r : engine::FindObjectsOfType<Rocket>()) {
-        if (r->isTankBullet != tankBullet) continue;
+        if (r->isTankBullet != tankBullet || r->gameObject() == except) continue;
         const auto* body = r->GetComponent<engine::RigidBody>();
         if (body && !body->isKinematic) return true;
     }
     return false;
+}
+
+GameObject* Autopilot::NearestRocketObject(Vec3 from, const GameObject* except) {
+    GameObject* best = nullptr;
+    float bestDistance = 0;
+    for (Rocket* r : engine::FindObjectsOfType<Rocket>()) {
+        if (r->isTankBullet || r->gameObject() == except) continue;
+        const auto* body = r->GetComponent<engine::RigidBody>();
+        if (!body || body->isKinematic) continue;
+        const float d = (r->transform()->position() - from).magnitude();
+        if (!best || d < bestDistance) {
+            best = r->gameObject();
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+float Autopilot::NearestRocket(Vec3 from, const GameObject* except) {
+    const GameObject* r = NearestRocketObject(from, except);
+    return r ? (r->transform()->position() - from).magnitude() : -1.0f;
 }
 
 // ---------------------------------------------------------------------------------------------

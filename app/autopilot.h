@@ -120,7 +120,11 @@ private:
     [[nodiscard]] static bool Shown(const char* control);
     [[nodiscard]] static bool InScope();
     // Whether a launched rocket of that side (a tank's, or the player's) is flying.
-    [[nodiscard]] static bool RocketInFlight(bool tankBullet);
+    [[nodiscard]] static bool RocketInFlight(bool tankBullet, const engine::GameObject* except = nullptr);
+    // The player's rocket in flight nearest the point (but the one left out), or null; and its
+    // distance from the point, or -1 when none flies.
+    [[nodiscard]] static engine::GameObject* NearestRocketObject(engine::Vec3 from, const engine::GameObject* except = nullptr);
+    [[nodiscard]] static float NearestRocket(engine::Vec3 from, const engine::GameObject* except = nullptr);
     void Enter(Phase p);
 
     Mode _mode;
@@ -141,6 +145,8 @@ private:
     // A drone aimed at too long without a launch, and how long the present one has been aimed at.
     engine::Ref<engine::GameObject> _unreachableDrone;
     float _droneTime = 0;
+    // A rocket that went past the drone it was fired at: it flies on, and is not waited for.
+    engine::Ref<engine::GameObject> _strayRocket;
     bool _fired = false;
     bool _returnFireSeen = false;
     // The device is turning (its last reading was not zero), and a turn was sent this frame.

@@ -55,6 +55,9 @@ void VirtualJoystick::OnPointerUp(PointerEventData& eventData) {
 void VirtualJoystick::OnDeactivate() {
     _held = false;
     _touch = Vec2::zero();
+    // The late step that centres the knob no longer runs, so a stick switched off while pushed
+    // would go on showing a push that no longer counts.
+    if (RectTransform* knob = handle.get()) knob->set_anchoredPosition(Vec2::zero());
 }
 
 void VirtualJoystick::Follow(Vec2 p) {

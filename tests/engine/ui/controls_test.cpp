@@ -83,6 +83,18 @@ TEST_F(ControlsTest, StickDirectionIsTheKnobOffsetOverTheRadiusAtMostOne) {
     EXPECT_FALSE(stick->held());
 }
 
+TEST_F(ControlsTest, AStickSwitchedOffWhilePushedReadsAndShowsRest) {
+    VirtualJoystick* stick = MakeStick();
+    InputSimulator::PointerDown(1, {200, 200});
+    InputSimulator::PointerMove(1, {200, 300});
+    Step();
+    ASSERT_NEAR(stick->handle->anchoredPosition().y, 100, 0.01f);
+    stick->set_enabled(false);
+    Step();
+    EXPECT_EQ(stick->direction(), Vec2::zero());
+    EXPECT_EQ(stick->handle->anchoredPosition(), Vec2::zero());
+}
+
 TEST_F(ControlsTest, StickAndDragAreaFollowTheirOwnFingers) {
     // The look area covers the screen under the stick.
     UIImage* look = MakeImage("Look", {0, 0}, {1920, 1080});

@@ -44,16 +44,6 @@ protected:
     MenuTest() : ShippedSceneFixture(kMenu) {}
 
     // Presses the slider at a fraction of its width, as a finger would.
-    void Touch(const std::string& path, float fraction) {
-        engine::GameObject* o = At(path);
-        ASSERT_TRUE(o);
-        const engine::UIRect r = o->GetComponent<engine::RectTransform>()->screenRect();
-        const engine::Vec2 p{r.x + r.width * fraction, r.y + r.height / 2};
-        InputSimulator::PointerDown(1, p);
-        Step();
-        InputSimulator::PointerUp(1, p);
-        Step();
-    }
     std::string Text(const std::string& path) const { return At(path)->GetComponent<engine::Label>()->text(); }
 
     static constexpr const char* kMusic = "SettingsPanel/Window/Right/MusicVolume/Slider";

@@ -77,6 +77,17 @@ protected:
         engine::InputSimulator::Tap(1, engine::InputSimulator::CenterOf(*o->GetComponent<engine::RectTransform>()));
         Step(2);
     }
+    // A tap at a fraction of a control's width, as a finger sets a slider.
+    void Touch(const std::string& path, float fraction) {
+        engine::GameObject* o = At(path);
+        ASSERT_TRUE(o);
+        const engine::UIRect r = o->GetComponent<engine::RectTransform>()->screenRect();
+        const engine::Vec2 p{r.x + r.width * fraction, r.y + r.height / 2};
+        engine::InputSimulator::PointerDown(1, p);
+        Step();
+        engine::InputSimulator::PointerUp(1, p);
+        Step();
+    }
 
 private:
     int _scene;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "fuzz/fuzz_target.h"
+
 #include "engine/core/engine.h"
+#include "engine/data/asset.h"
 #include "engine/runtime/runtime.h"
 
 #include <cstdint>
@@ -39,6 +42,16 @@ public:
     // Writes the input as a file below the private root (removed again by Reset); returns its path.
     std::filesystem::path Write(std::string_view relative, std::span<const uint8_t> bytes);
     std::filesystem::path Write(std::string_view relative, std::string_view text);
+
+    // Writes the input as the asset file at `path` (".json" added) and loads it by that path, as
+    // the game does; a file written but then not found is a finding.
+    template <class T>
+    std::shared_ptr<T> WriteAndLoad(std::string_view path, std::span<const uint8_t> bytes) {
+        Write(std::string(path) + ".json", bytes);
+        std::shared_ptr<T> asset = engine::Assets::Load<T>(std::string(path));
+        if (!asset) throw Finding("the asset '" + std::string(path) + "' written to the sandbox was not found");
+        return asset;
+    }
 
     // A headless engine with every runtime module, made on first use and kept (its scene is
     // cleared between inputs).

@@ -37,10 +37,8 @@ void MakePath(engine::Engine& e, engine::GameObject* root, std::string_view path
 }  // namespace
 
 void LoadAnimatorController(Sandbox& sandbox, std::span<const uint8_t> bytes) {
-    sandbox.Write("animations/Fuzzed.json", bytes);
     engine::Engine& e = sandbox.engine();
-    auto controller = engine::Assets::Load<engine::AnimatorController>("animations/Fuzzed");
-    if (!controller) throw Finding("the controller written to the sandbox was not found");
+    auto controller = sandbox.WriteAndLoad<engine::AnimatorController>("animations/Fuzzed", bytes);
 
     engine::GameObject* root = e.CreateObject("Animated");
     size_t made = 0;

@@ -10,10 +10,9 @@
 namespace crosswire_fuzz {
 
 void LoadDataAsset(Sandbox& sandbox, std::span<const uint8_t> bytes) {
-    // The file's own path is "Fuzzed", so an input can wire listeners back to itself.
-    sandbox.Write("Fuzzed.json", bytes);
     sandbox.engine();
-    if (!engine::Assets::Load<engine::Asset>("Fuzzed")) throw Finding("the data asset written to the sandbox was not found");
+    // The file's own path is "Fuzzed", so an input can wire listeners back to itself.
+    sandbox.WriteAndLoad<engine::Asset>("Fuzzed", bytes);
 }
 
 void DataAssetSeeds(const std::filesystem::path& content, const SeedSink& sink) {

@@ -9,8 +9,7 @@
 namespace crosswire_fuzz {
 
 void LoadMaterial(Sandbox& sandbox, std::span<const uint8_t> bytes) {
-    sandbox.Write("materials/Fuzzed.json", bytes);
-    if (!engine::Assets::Load<engine::Material>("materials/Fuzzed")) throw Finding("the material written to the sandbox was not found");
+    sandbox.WriteAndLoad<engine::Material>("materials/Fuzzed", bytes);
 }
 
 void MaterialSeeds(const std::filesystem::path& content, const SeedSink& sink) {

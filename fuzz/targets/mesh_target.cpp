@@ -27,8 +27,7 @@ void CollectMeshes(const nlohmann::json& j, std::set<std::string>& out) {
 }  // namespace
 
 void LoadMesh(Sandbox& sandbox, std::span<const uint8_t> bytes) {
-    sandbox.Write("meshes/Fuzzed.json", bytes);
-    if (!engine::Assets::Load<engine::Mesh>("meshes/Fuzzed")) throw Finding("the mesh written to the sandbox was not found");
+    sandbox.WriteAndLoad<engine::Mesh>("meshes/Fuzzed", bytes);
 }
 
 void MeshSeeds(const std::filesystem::path& content, const SeedSink& sink) {

@@ -12,12 +12,10 @@
 namespace crosswire_fuzz {
 
 void LoadPrefab(Sandbox& sandbox, std::span<const uint8_t> bytes) {
-    sandbox.Write("Prefabs/Fuzzed.json", bytes);
     sandbox.engine();
     std::shared_ptr<engine::Prefab> prefab;
     try {
-        prefab = engine::Assets::Load<engine::Prefab>("Prefabs/Fuzzed");
-        if (!prefab) throw Finding("the prefab written to the sandbox was not found");
+        prefab = sandbox.WriteAndLoad<engine::Prefab>("Prefabs/Fuzzed", bytes);
         prefab->Template();
     } catch (const engine::Error&) {
         sandbox.ExpectOnlyTemplatesLeft("prefab");

@@ -251,7 +251,7 @@ void Autopilot::Tutorial() {
     } else if (hint == "TutorialCar") {
         const std::vector<Car*> cars = engine::FindObjectsOfType<Car>();
         // "Use" shows once the car is in reach and in front; it works once the step asks for it.
-        if (!cars.empty() && WalkTo(cars.front()->transform()->position() + Vec3(0, 0.9f, 0))) {}
+        if (!cars.empty()) WalkTo(cars.front()->transform()->position() + Vec3(0, 0.9f, 0));
         if (Shown("Use") && _hintTime > 0.5f) {
             LiftStick();
             Tap("Use");
@@ -273,9 +273,9 @@ void Autopilot::TutorialShoot(const std::string& hint) {
         LiftLook();
         return;
     }
-    Look(AimError(*scope->transform(), AimPoint(*target)), 0.1f, 0.1f);
-    if (hint == "TutorialAim") return;
     const Aim error = AimError(*scope->transform(), AimPoint(*target));
+    Look(error, 0.1f, 0.1f);
+    if (hint == "TutorialAim") return;
     const bool flying = RocketInFlight(false);
     _steady = !flying && std::fabs(error.yaw) < kAimedDegrees && std::fabs(error.pitch) < kAimedDegrees ? _steady + 1 : 0;
     if (hint == "TutorialFire") {
@@ -324,7 +324,7 @@ void Autopilot::Approach() {
     if (WalkToAndUse(launcher->transform()->position() + Vec3(0, 0.6f, 0))) Enter(Phase::Seating);
 }
 
-bool Autopilot::WalkTo(Vec3 target) { return WalkWithin(target, kUseDistance); }
+void Autopilot::WalkTo(Vec3 target) { WalkWithin(target, kUseDistance); }
 
 bool Autopilot::WalkWithin(Vec3 target, float reach) {
     const engine::Camera* camera = engine::Camera::main();

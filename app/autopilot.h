@@ -76,8 +76,8 @@ private:
     void Riding();
     // Walks to the point and taps "Use" when facing it close enough; true once tapped.
     bool WalkToAndUse(engine::Vec3 target);
-    // Walks up to the point and keeps looking at it; true once close and facing it.
-    bool WalkTo(engine::Vec3 target);
+    // Walks up to the point and keeps looking at it.
+    void WalkTo(engine::Vec3 target);
     // Walks up to the point (stopping within reach of "Use") and keeps looking at it; true once
     // within `reach` of it and facing it.
     bool WalkWithin(engine::Vec3 target, float reach);

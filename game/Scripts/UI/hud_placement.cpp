@@ -9,6 +9,20 @@
 #include <charconv>
 #include <cmath>
 
+namespace {
+
+// Where the anchors put the rectangle's lower left corner, and how far they stretch it, in a
+// parent of this size: the layout every placement reckons from.
+engine::Vec2 AnchorLow(const HudPlacement& p, engine::Vec2 parentSize) {
+    return {p.anchorMin.x * parentSize.x, p.anchorMin.y * parentSize.y};
+}
+
+engine::Vec2 AnchorStretch(const HudPlacement& p, engine::Vec2 parentSize) {
+    return {(p.anchorMax.x - p.anchorMin.x) * parentSize.x, (p.anchorMax.y - p.anchorMin.y) * parentSize.y};
+}
+
+}  // namespace
+
 HudPlacement HudPlacement::Of(const engine::RectTransform& rect) {
     return {rect.anchorMin(), rect.anchorMax(), rect.pivot(), rect.anchoredPosition(), rect.sizeDelta()};
 }
@@ -21,16 +35,16 @@ void HudPlacement::ApplyTo(engine::RectTransform& rect) const {
 }
 
 engine::UIRect HudPlacement::RectIn(engine::Vec2 parentSize) const {
-    const engine::Vec2 low{anchorMin.x * parentSize.x, anchorMin.y * parentSize.y};
-    const engine::Vec2 stretch{(anchorMax.x - anchorMin.x) * parentSize.x, (anchorMax.y - anchorMin.y) * parentSize.y};
+    const engine::Vec2 low = AnchorLow(*this, parentSize);
+    const engine::Vec2 stretch = AnchorStretch(*this, parentSize);
     const engine::Vec2 extent = stretch + size;
     const engine::Vec2 pivotAt{low.x + stretch.x * pivot.x + position.x, low.y + stretch.y * pivot.y + position.y};
     return {pivotAt.x - pivot.x * extent.x, pivotAt.y - pivot.y * extent.y, extent.x, extent.y};
 }
 
 HudPlacement HudPlacement::Covering(const engine::UIRect& rect, engine::Vec2 parentSize) const {
-    const engine::Vec2 low{anchorMin.x * parentSize.x, anchorMin.y * parentSize.y};
-    const engine::Vec2 stretch{(anchorMax.x - anchorMin.x) * parentSize.x, (anchorMax.y - anchorMin.y) * parentSize.y};
+    const engine::Vec2 low = AnchorLow(*this, parentSize);
+    const engine::Vec2 stretch = AnchorStretch(*this, parentSize);
     HudPlacement c = *this;
     c.size = rect.size() - stretch;
     const engine::Vec2 pivotAt{rect.x + pivot.x * rect.width, rect.y + pivot.y * rect.height};
@@ -85,7 +99,7 @@ HudPlacement HudPlacement::KeptInside(engine::Vec2 parentSize) const {
     const engine::UIRect before = RectIn(parentSize);
     HudPlacement c = *this;
     // Sizes first, growing or shrinking about the pivot as the engine lays the rectangle out.
-    const engine::Vec2 stretch{(anchorMax.x - anchorMin.x) * parentSize.x, (anchorMax.y - anchorMin.y) * parentSize.y};
+    const engine::Vec2 stretch = AnchorStretch(*this, parentSize);
     const float width = std::clamp(before.width, kMinSize, std::max(kMinSize, parentSize.x));
     const float height = std::clamp(before.height, kMinSize, std::max(kMinSize, parentSize.y));
     c.size = {width - stretch.x, height - stretch.y};

@@ -203,7 +203,6 @@ void Autopilot::Tutorial() {
         // Over: the rest of the map is played as on any later run, from wherever the trip ended.
         LiftStick();
         LiftLook();
-        _tanksOnly = false;
         _target = {};
         Enter(Phase::Approach);
         return;
@@ -265,7 +264,6 @@ void Autopilot::Tutorial() {
 }
 
 void Autopilot::TutorialShoot(const std::string& hint) {
-    _tanksOnly = true;
     const engine::Camera* scope = engine::Camera::main();
     GameObject* target = PickTarget();
     if (!scope || !InScope()) return;
@@ -519,7 +517,8 @@ GameObject* Autopilot::PickTarget() {
     for (Enemy* e : engine::FindObjectsOfType<Enemy>()) {
         if (!e->isActiveAndEnabled()) continue;
         if (!InReach(*launcher, e->transform()->position())) continue;
-        if ((_mode == Mode::Miss || _tanksOnly) && !e->GetComponent<TankEnemy>()) continue;
+        // The tutorial asks for a tank.
+        if ((_mode == Mode::Miss || _phase == Phase::Tutorial) && !e->GetComponent<TankEnemy>()) continue;
         const float d = (e->transform()->position() - from).sqrMagnitude();
         if (!best || d < bestDistance) {
             best = e->gameObject();

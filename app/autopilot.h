@@ -152,8 +152,6 @@ private:
     // The device is turning (its last reading was not zero), and a turn was sent this frame.
     bool _turning = false;
     bool _turned = false;
-    // Only tanks are picked: the tutorial asks for one.
-    bool _tanksOnly = false;
     // The tutorial hint being followed, and when it appeared (seconds of the phase).
     std::string _hint;
     float _hintTime = 0;

@@ -48,8 +48,6 @@ GameObject* HoverObject(GameObject* from) {
 
 int64_t KeyPointer(KeyCode key) { return PointerEventData::kKeyPointerBase - static_cast<int64_t>(key); }
 
-// Where a locked mouse points: the lock holds the system pointer still, and the view's aim is the
-// middle of the screen.
 // How the picture stands on the device, for turning the device's sensor axes to the screen's.
 ScreenTurn CurrentScreenTurn() {
     switch (SDL_GetDisplayOrientation(0)) {
@@ -64,6 +62,8 @@ ScreenTurn CurrentScreenTurn() {
     }
 }
 
+// Where a locked mouse points: the lock holds the system pointer still, and the view's aim is the
+// middle of the screen.
 Vec2 ScreenCentre() { return {static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f}; }
 
 }  // namespace

@@ -123,7 +123,7 @@ void ReplaySession::Finish(engine::EventSystem* events, std::uint64_t frames) {
         throw engine::Error(fmt::format("the run had more than {} input events; the replay file {} was not written",
                                         engine::InputJournal::kMaxRecords, _path.string()));
     _file.frames = frames;
-    _file.events = _journal.records();
+    _file.events = _journal.TakeRecords();
     _file.Write(_path);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/ui/input_record.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -41,6 +42,9 @@ public:
 
     // What was recorded, or the replay's records.
     [[nodiscard]] const std::vector<InputRecord>& records() const { return _records; }
+    // Hands what was recorded over, leaving the journal empty (a whole run's records are too
+    // many to copy at its end).
+    [[nodiscard]] std::vector<InputRecord> TakeRecords() { return std::exchange(_records, {}); }
 
 private:
     Mode _mode;

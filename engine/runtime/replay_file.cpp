@@ -108,8 +108,6 @@ public:
         return v;
     }
 
-    bool Flag(const char* what) { return Number<int>(what, 0, 1) != 0; }
-
     std::string Text(const char* what, std::size_t maxBytes) {
         const std::string_view word = Next(what);
         if (word == "\"\"") return {};
@@ -153,13 +151,7 @@ T NumberLine(Lines& lines, const char* keyword, const char* what, T low, T high)
 }
 
 // A line of a keyword and 0 or 1.
-bool FlagLine(Lines& lines, const char* keyword) {
-    Words w(lines, lines.Next());
-    w.Keyword(keyword);
-    const bool value = w.Flag(keyword);
-    w.End();
-    return value;
-}
+bool FlagLine(Lines& lines, const char* keyword) { return NumberLine<int>(lines, keyword, keyword, 0, 1) != 0; }
 
 // "crosswire-replay N": the first line tells a replay file and its format.
 void ReadMagic(std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/log.h"
+#include "engine/platform/whole_file.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/screen.h"
 
@@ -45,7 +46,7 @@ ReplaySession ReplaySession::Record(std::filesystem::path file, std::string game
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec))
         throw ReplayOptionError(fmt::format("--record: {} is a folder", file.string()));
-    const std::filesystem::path probe = file.native() + ".tmp";
+    const std::filesystem::path probe = engine::WholeFileTemporary(file);
     if (!std::ofstream(probe, std::ios::binary | std::ios::app))
         throw ReplayOptionError(fmt::format("--record: cannot write {}", file.string()));
     std::filesystem::remove(probe, ec);

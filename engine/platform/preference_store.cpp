@@ -2,11 +2,9 @@
 
 #include "engine/core/error.h"
 #include "engine/core/log.h"
+#include "engine/platform/whole_file.h"
 
 #include <nlohmann/json.hpp>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cerrno>
@@ -35,7 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr std::string_view kTempSuffix = ".tmp";
 // Far more than any number of settings needs; a larger "preference file" is something else.
 constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
 
@@ -87,42 +84,6 @@ std::optional<int> IntFromJson(const json& value) {
     return std::nullopt;
 }
 
-// Writes all of `data` to a new file and syncs it; false with errno set on failure.
-bool WriteSynced(const fs::path& file, std::string_view data) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int saved = errno;
-            ::close(fd);
-            errno = saved;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
-        return false;
-    }
-    return ::close(fd) == 0;
-}
-
-// Makes the rename itself durable. Best effort: a few filesystems cannot sync a folder, and the
-// new file is complete either way.
-void SyncFolder(const fs::path& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::fsync(fd);
-    ::close(fd);
-}
-
 // Picks prefs.json.bad-<unix time>, with a counter when a file of that second is already there.
 fs::path AsideName(const fs::path& file) {
     const std::string base = file.native() + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
@@ -167,7 +128,7 @@ void PreferenceStore::Load() {
     const fs::path file = _dir / kFileName;
     std::error_code ec;
     // A temporary file is only ever a flush that did not finish; the real file is still whole.
-    ClearTemporary(fs::path(file.native() + std::string(kTempSuffix)));
+    ClearTemporary(WholeFileTemporary(file));
 
     if (!fs::exists(fs::symlink_status(file, ec))) return;
 
@@ -315,22 +276,12 @@ bool PreferenceStore::Flush() {
     const std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 
     const fs::path file = _dir / kFileName;
-    const fs::path temp = file.native() + std::string(kTempSuffix);
-    std::string failure;
-    ClearTemporary(temp);
-    if (!WriteSynced(temp, text)) {
-        failure = std::string("writing ") + temp.string() + ": " + std::strerror(errno);
-    } else if (::rename(temp.c_str(), file.c_str()) != 0) {
-        failure = std::string("replacing ") + file.string() + ": " + std::strerror(errno);
-    }
-    if (!failure.empty()) {
-        std::error_code ec;
-        fs::remove(temp, ec);
+    ClearTemporary(WholeFileTemporary(file));
+    if (const std::string failure = WriteFileWhole(file, text); !failure.empty()) {
         if (!_flushFailureReported) Log::Error("Preferences not saved: {}", failure);
         _flushFailureReported = true;
         return false;
     }
-    SyncFolder(_dir);
     _dirty = false;
     _flushFailureReported = false;
     return true;

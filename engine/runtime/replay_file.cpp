@@ -2,6 +2,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/fnv1a.h"
+#include "engine/platform/whole_file.h"
 
 #include <fmt/format.h>
 
@@ -309,24 +310,8 @@ ReplayFile ReplayFile::Parse(std::string_view text, std::string_view expectedVer
 }
 
 void ReplayFile::Write(const std::filesystem::path& file) const {
-    const std::string text = Text();
-    const std::filesystem::path temp = file.native() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            throw Error(fmt::format("cannot write the replay file {}", file.string()));
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        throw Error(fmt::format("cannot write the replay file {}: {}", file.string(), ec.message()));
-    }
+    if (const std::string failure = WriteFileWhole(file, Text()); !failure.empty())
+        throw Error(fmt::format("cannot write the replay file {}: {}", file.string(), failure));
 }
 
 ReplayFile ReplayFile::Read(const std::filesystem::path& file, std::string_view gameVersion) {

@@ -6,8 +6,6 @@
 #include "engine/render/slot_pool.h"
 #include "engine/render/window.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -57,7 +55,7 @@ void MakeQuadVertexArray(GLuint& vao, GLuint& vertexBuffer, GLuint& indexBuffer)
 constexpr int kInstanceFloats = 29;
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
 
-constexpr const char* kSceneVertex = R"(#version 330 core
+constexpr const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -80,8 +78,7 @@ void main() {
 )";
 
 // The scene's light and fog, shared by every shader that draws in the world: each fragment
-// source is the version line, this, then its own body.
-constexpr const char* kShaderVersion = "#version 330 core\n";
+// source is this, then its own body.
 constexpr const char* kFogAndLight = R"(
 uniform vec3 uCameraPosition;
 uniform int uFogMode;  // FogMode: 0 none, 1 linear, 2 exponential
@@ -109,7 +106,7 @@ vec3 Lit(vec3 rgb, vec3 normal) {
 }
 )";
 
-std::string WorldFragment(const char* body) { return std::string(kShaderVersion) + kFogAndLight + body; }
+std::string WorldFragment(const char* body) { return std::string(kFogAndLight) + body; }
 
 constexpr const char* kSceneFragment = R"(
 in vec3 vWorld;
@@ -130,7 +127,7 @@ void main() {
 
 // One triangle that covers the screen; the view ray is rebuilt per pixel so the horizon
 // stays level as the camera pitches.
-constexpr const char* kSkyVertex = R"(#version 330 core
+constexpr const char* kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
     vNdc = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
@@ -138,7 +135,7 @@ void main() {
 }
 )";
 
-constexpr const char* kSkyFragment = R"(#version 330 core
+constexpr const char* kSkyFragment = R"(
 in vec2 vNdc;
 uniform vec3 uForward;
 uniform vec3 uRight;
@@ -154,7 +151,7 @@ void main() {
 }
 )";
 
-constexpr const char* kOverlayVertex = R"(#version 330 core
+constexpr const char* kOverlayVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -168,7 +165,7 @@ void main() {
 }
 )";
 
-constexpr const char* kOverlayFragment = R"(#version 330 core
+constexpr const char* kOverlayFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
@@ -179,7 +176,7 @@ void main() {
 )";
 
 // Particles: a unit square per instance, turned to face the camera in the vertex shader.
-constexpr const char* kBillboardVertex = R"(#version 330 core
+constexpr const char* kBillboardVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aCentreSize;
 layout(location = 2) in vec4 aColor;
@@ -218,7 +215,7 @@ void main() {
 )";
 
 // Quads placed in the world (3D text): corners already laid out in the model's space.
-constexpr const char* kWorldQuadVertex = R"(#version 330 core
+constexpr const char* kWorldQuadVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;

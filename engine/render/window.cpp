@@ -4,7 +4,7 @@
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 #include <string>
 

@@ -361,7 +361,10 @@ int main(int argc, char** argv) {
         engine::Application::set_isHeadless(session && session->replaying() ? !session->windowed() : o.headless);
         engine::AdsMediation::set_enabled(!o.noAds);
         engine::PreferenceStore& prefs = engine::PreferenceStore::Main();
-        prefs.Open(o.dataDir.empty() ? engine::PreferenceStore::DefaultDataDir() : std::filesystem::path(o.dataDir));
+        // A replay runs on the recorded preferences in memory: the player's own store (and the
+        // analytics beside it) stays exactly as it was.
+        if (session && session->replaying()) prefs.OpenScratch();
+        else prefs.Open(o.dataDir.empty() ? engine::PreferenceStore::DefaultDataDir() : std::filesystem::path(o.dataDir));
         ApplyPreferenceOptions(o, prefs);
         if (session) session->StartPreferences(prefs);
         // The game's services start once the store is open, before the first scene.

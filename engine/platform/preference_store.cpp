@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/whole_file.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <bit>
@@ -32,9 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-// Far more than any number of settings needs; a larger "preference file" is something else.
-constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
 
 // A flush that did not finish leaves its temporary behind, and something else may have put a
 // folder there: either way it would stop every later save, so it goes (a link goes, never what
@@ -118,10 +116,20 @@ void PreferenceStore::Open(const fs::path& dir) {
                     (ec ? ec.message() : std::string("not a folder")));
     }
     _dir = dir;
+    _open = true;
     _values.clear();
     _dirty = false;
     _flushFailureReported = false;
     Load();
+}
+
+void PreferenceStore::OpenScratch() {
+    if (isOpen() && _dirty) Flush();
+    _dir.clear();
+    _open = true;
+    _values.clear();
+    _dirty = false;
+    _flushFailureReported = false;
 }
 
 void PreferenceStore::Load() {
@@ -260,6 +268,10 @@ void PreferenceStore::DeleteAll() {
 
 bool PreferenceStore::Flush() {
     if (!_dirty || !isOpen()) return true;
+    if (_dir.empty()) {
+        _dirty = false;
+        return true;
+    }
 
     json doc = json::object();
     for (const auto& [key, value] : _values) {
@@ -276,8 +288,15 @@ bool PreferenceStore::Flush() {
     const std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 
     const fs::path file = _dir / kFileName;
-    ClearTemporary(WholeFileTemporary(file));
-    if (const std::string failure = WriteFileWhole(file, text); !failure.empty()) {
+    std::string failure;
+    if (text.size() > kMaxFileBytes) {
+        failure = fmt::format("{} would be {} bytes, more than the {} a preference file may hold; the file keeps its last saved values",
+                              file.string(), text.size(), kMaxFileBytes);
+    } else {
+        ClearTemporary(WholeFileTemporary(file));
+        failure = WriteFileWhole(file, text);
+    }
+    if (!failure.empty()) {
         if (!_flushFailureReported) Log::Error("Preferences not saved: {}", failure);
         _flushFailureReported = true;
         return false;

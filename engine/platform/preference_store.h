@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -35,8 +36,13 @@ public:
     // prefs.json.bad-<unix time>, reported once as an error, and the store starts empty.
     // Throws engine::Error when the folder cannot be created.
     void Open(const std::filesystem::path& dir);
+    // A store in memory only, starting empty: nothing is read, nothing is ever written, and no
+    // data folder is touched (the analytics beside the preferences go nowhere either). A replay
+    // runs on one, so the recorded preferences never take the place of the player's own.
+    void OpenScratch();
 
-    [[nodiscard]] bool isOpen() const { return !_dir.empty(); }
+    [[nodiscard]] bool isOpen() const { return _open; }
+    // The folder the store keeps its file in; empty for a scratch store.
     [[nodiscard]] const std::filesystem::path& dataDir() const { return _dir; }
     // True while there are writes that Flush has not yet put on disk.
     [[nodiscard]] bool isDirty() const { return _dirty; }
@@ -63,12 +69,17 @@ public:
     bool Flush();
 
     static constexpr std::string_view kFileName = "prefs.json";
+    // The largest preference file the store reads, and so the largest it writes: a store whose
+    // text would be larger is not saved (the file on disk stays as it was), since the next
+    // start would have to call it damaged.
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{4} << 20;
 
 private:
     void Load();
     void Set(std::string_view key, Value value);
 
     std::filesystem::path _dir;
+    bool _open = false;
     Values _values;
     bool _dirty = false;
     bool _flushFailureReported = false;

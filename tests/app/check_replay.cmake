@@ -32,11 +32,23 @@ run_and_tail(recorded ${record_command})
 if(NOT recorded MATCHES "outcome: win after")
   message(FATAL_ERROR "the recorded run did not win:\n${recorded}")
 endif()
+# The replay's data folder holds a player's own settings (a sensitivity, the language, the finished
+# tutorial, each of its type): the replay runs on the recorded ones and leaves the folder as it
+# was, byte for byte, with nothing added (no analytics either).
+set(player_prefs "{\n  \"language\": {\"string\": \"Russian\"},\n  \"sensitivity\": {\"float\": 0.25},\n  \"tutorial\": {\"int\": 1}\n}\n")
+file(WRITE ${WORK}/replay/prefs.json "${player_prefs}")
+file(SHA256 ${WORK}/replay/prefs.json player_hash)
 run_and_tail(replayed ${EXE} --headless --replay ${recording} --data-dir ${WORK}/replay --pref-int tutorial=1)
 if(NOT recorded STREQUAL replayed)
   message(FATAL_ERROR "the replay ended otherwise than its recording\nrecorded:\n${recorded}\nreplayed:\n${replayed}")
 endif()
 message(STATUS "recorded and replayed:\n${replayed}")
+file(SHA256 ${WORK}/replay/prefs.json after_hash)
+file(GLOB left_over RELATIVE ${WORK}/replay ${WORK}/replay/*)
+if(NOT after_hash STREQUAL player_hash OR NOT left_over STREQUAL "prefs.json")
+  file(READ ${WORK}/replay/prefs.json after)
+  message(FATAL_ERROR "the replay changed the player's data folder (it holds: ${left_over}):\n${after}")
+endif()
 
 # One digit of the first pointer event's position, changed.
 file(READ ${recording} text)

@@ -328,6 +328,83 @@ TEST_F(PreferenceStoreTest, FailedFlushKeepsTheWritesAndReportsOnce) {
     EXPECT_EQ(other.GetInt("a", 0), 1);
 }
 
+TEST_F(PreferenceStoreTest, AScratchStoreNeverTouchesTheDataFolder) {
+    {
+        PreferenceStore player;
+        player.Open(temp_.path());
+        player.SetFloat("sensitivity", 0.25f);
+        player.SetString("language", "Russian");
+        ASSERT_TRUE(player.Flush());
+    }
+    const std::string before = testing_support::ReadFile(File());
+    PreferenceStore scratch;
+    scratch.OpenScratch();
+    EXPECT_TRUE(scratch.isOpen());
+    EXPECT_TRUE(scratch.dataDir().empty());
+    EXPECT_FALSE(scratch.HasKey("sensitivity"));
+    scratch.SetInt("tutorial", 1);
+    scratch.SetString("language", "English");
+    EXPECT_TRUE(scratch.Flush());
+    EXPECT_FALSE(scratch.isDirty());
+    EXPECT_EQ(scratch.GetString("language"), "English");
+    EXPECT_EQ(testing_support::ReadFile(File()), before);
+    EXPECT_TRUE(OtherFiles().empty());
+}
+
+// Whatever the store is given, what it leaves on disk opens again without being called damaged:
+// either the values as set, or, when they would make a file larger than the store reads, the
+// file as it was before.
+TEST_F(PreferenceStoreTest, WhatTheStoreWritesItReadsBack) {
+    testing_support::ExpectError("more than the 4194304 a preference file may hold");
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> strings;
+        bool saved;
+    };
+    std::vector<std::pair<std::string, std::string>> manyKeys;
+    for (int i = 0; i < 4096; ++i) manyKeys.emplace_back("key" + std::to_string(i), std::string(2048, 'v'));
+    const Case cases[] = {
+        {"a string just under the bound", {{"s", std::string(4000000, 'x')}}, true},
+        {"a string beyond the bound", {{"s", std::string(5u << 20, 'x')}}, false},
+        {"many keys that add up beyond it", manyKeys, false},
+        // Each control character takes six bytes in JSON: small in memory, too large on disk.
+        {"control characters that grow when escaped", {{"s", std::string(800000, '\x01')}}, false},
+        {"a key beyond the bound", {{std::string(5u << 20, 'k'), "v"}}, false},
+        {"bytes that are not UTF-8", {{"s", "\xff\xfe\xc3"}}, true},
+        {"a NUL inside a key and a value", {{std::string("a\0b", 3), std::string("c\0d", 3)}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(temp_.path());
+        fs::create_directories(temp_.path());
+        {
+            PreferenceStore earlier;
+            earlier.Open(temp_.path());
+            earlier.SetInt("tutorial", 1);
+            ASSERT_TRUE(earlier.Flush());
+        }
+        const std::string before = testing_support::ReadFile(File());
+        PreferenceStore store;
+        store.Open(temp_.path());
+        for (const auto& [key, value] : c.strings) store.SetString(key, value);
+        EXPECT_EQ(store.Flush(), c.saved);
+        // The values stay in memory either way.
+        EXPECT_EQ(store.GetString(c.strings.front().first), c.strings.front().second);
+        testing_support::LogCapture log;
+        PreferenceStore next;
+        next.Open(temp_.path());
+        EXPECT_FALSE(log.Contains(LogLevel::Error, "damaged"));
+        EXPECT_TRUE(OtherFiles().empty());
+        EXPECT_EQ(next.GetInt("tutorial", 0), 1);
+        if (c.saved) {
+            EXPECT_TRUE(next.HasKey(c.strings.front().first));
+        } else {
+            EXPECT_EQ(testing_support::ReadFile(File()), before);
+            EXPECT_FALSE(next.HasKey(c.strings.front().first));
+        }
+    }
+}
+
 TEST_F(PreferenceStoreTest, FlushedValueSurvivesTheProcessBeingKilled) {
     const pid_t child = ::fork();
     ASSERT_NE(child, -1);

@@ -272,8 +272,10 @@ void EventSystem::OnInput() {
 void EventSystem::Deliver(const InputEvent& e) {
     switch (e.type) {
     case EventType::PointerDown: {
+        if (!HasRoomFor(e.pointerId)) return;
         if (PointerState* old = Find(e.pointerId); old && old->down) Release(*old, HitObject(old->data.position));
         PointerState& p = Add(e.pointerId);
+        p.key = false;
         p.data.position = e.position;
         Press(p, HitObject(e.position));
         return;
@@ -281,7 +283,7 @@ void EventSystem::Deliver(const InputEvent& e) {
     case EventType::PointerMove: {
         PointerState* p = Find(e.pointerId);
         // Only the mouse hovers; a finger exists only while it touches.
-        if (!p && e.pointerId == PointerEventData::kMousePointer) p = &Add(e.pointerId);
+        if (!p && e.pointerId == PointerEventData::kMousePointer && HasRoomFor(e.pointerId)) p = &Add(e.pointerId);
         if (p) Move(*p, e.position);
         return;
     }
@@ -414,7 +416,7 @@ void EventSystem::MoveLocked(Vec2 delta) {
         const Vec2 centre = ScreenCentre();
         GameObject* hit = HitObject(centre);
         GameObject* drag = HandlerObject<IDragHandler>(hit);
-        if (!drag) return;
+        if (!drag || !HasRoomFor(kLockedMouse)) return;
         p = &Add(kLockedMouse);
         PointerEventData& d = p->data;
         d.position = centre;
@@ -482,15 +484,16 @@ void EventSystem::PressKey(KeyCode key) {
     const std::string* id = keyboard.ControlFor(key);
     if (!id) return;
     const int64_t pointerId = KeyPointer(key);
-    if (Find(pointerId)) return;
+    if (Find(pointerId) || !HasRoomFor(pointerId)) return;
     InputControl* control = InputControl::Find(*id);
     // A key does nothing to a control that is not on screen, just as a touch could not reach it.
     if (!control || !control->shown()) return;
     GameObject* target = control->gameObject();
     // Two keys on one control: the first holds it, the second changes nothing.
     for (const PointerState& other : _pointers)
-        if (other.down && other.data.pointerId <= PointerEventData::kKeyPointerBase && other.data.hovered == target) return;
+        if (other.down && other.key && other.data.hovered == target) return;
     PointerState& p = Add(pointerId);
+    p.key = true;
     const RectTransform* r = target->GetComponent<RectTransform>();
     p.data.position = r ? r->screenRect().center() : Vec2::zero();
     Press(p, target, false);
@@ -529,7 +532,7 @@ void EventSystem::ReleaseEverything() {
         if (i >= _pointers.size()) continue;
         PointerState& p = _pointers[i];
         const int64_t id = p.data.pointerId;
-        if (id <= PointerEventData::kKeyPointerBase) {
+        if (p.key) {
             ReleaseKey(static_cast<KeyCode>(PointerEventData::kKeyPointerBase - id));
         } else if (p.down) {
             Release(p, HitObject(p.data.position));
@@ -548,6 +551,14 @@ EventSystem::PointerState* EventSystem::Find(int64_t id) {
     for (PointerState& p : _pointers)
         if (p.data.pointerId == id) return &p;
     return nullptr;
+}
+
+bool EventSystem::HasRoomFor(int64_t id) {
+    if (_pointers.size() < kMaxPointers || Find(id)) return true;
+    if (!_pointerFloodReported)
+        Log::Warning("more than {} pointers held at once; presses of further pointers are ignored", kMaxPointers);
+    _pointerFloodReported = true;
+    return false;
 }
 
 EventSystem::PointerState& EventSystem::Add(int64_t id) {

@@ -8,6 +8,7 @@
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/sensor_event.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -67,6 +68,10 @@ public:
     KeyboardControls keyboard;
     // The virtual pointer that carries the mouse's movement while the cursor is locked.
     static constexpr int64_t kLockedMouse = -2;
+    // Pointers tracked at once (fingers, the mouse, bound keys): more than any screen has
+    // fingers. A press of yet another pointer is dropped, warned about once, so a flood of
+    // distinct ids (a hostile replay) costs time in proportion to its length, not its square.
+    static constexpr std::size_t kMaxPointers = 64;
 
     // Queue input; it is delivered in the next input phase. Positions are screen pixels, y up.
     void PointerDown(int64_t pointerId, Vec2 position);
@@ -145,6 +150,9 @@ private:
         Ref<GameObject> clickTarget;
         Vec2 lastDragPosition;
         bool down = false;
+        // Held by a bound key, not a finger: told by how it was pressed, since a finger's id from
+        // a file may fall among the keys' ids.
+        bool key = false;
     };
 
     // Live input: the journal sees it (or drops it, replaying), then it takes effect.
@@ -168,6 +176,8 @@ private:
     void UpdateKeyDirection();
     [[nodiscard]] GameObject* HitObject(Vec2 position) const;
     PointerState* Find(int64_t pointerId);
+    // Whether a record for the pointer exists or may be made (see kMaxPointers).
+    bool HasRoomFor(int64_t pointerId);
     PointerState& Add(int64_t pointerId);
     void Remove(int64_t pointerId);
     // Screen pixels per window unit, per axis (above 1 on high-density displays).
@@ -181,6 +191,7 @@ private:
     std::vector<InputEvent> _queue;
     std::vector<InputEvent> _batch;
     std::vector<PointerState> _pointers;
+    bool _pointerFloodReported = false;
     std::vector<KeyCode> _heldDirectionKeys;
     Vec2 _keyDirection;
     // Whether the batch being delivered brought locked motion; a batch without ends the drag.

@@ -1,14 +1,23 @@
 // Replay files: read as --replay reads them, then again with the checksum put right, so inputs
-// reach the lines behind it; a file that reads must write a text that reads back the same.
+// reach the lines behind it; a file that reads must write a text that reads back the same, and
+// its input is played through the event system.
+#include "fuzz/sandbox.h"
 #include "fuzz/targets/targets.h"
 
 #include "engine/core/error.h"
 #include "engine/core/fnv1a.h"
 #include "engine/runtime/replay_file.h"
+#include "engine/ui/cursor.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/input_journal.h"
+#include "engine/ui/screen.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace crosswire_fuzz {
 namespace {
@@ -32,16 +41,42 @@ void RoundTrip(const engine::ReplayFile& file) {
         throw Finding("a replay file read back did not write the same text again");
 }
 
+// The file's input delivered through the sandbox's event system, its frames folded into a few
+// (a legal file may last 10^9 frames); then everything is let go and the process-wide screen
+// and cursor are put back for the next input.
+void Play(Sandbox& sandbox, const engine::ReplayFile& file) {
+    constexpr std::uint64_t kFrames = 4;
+    engine::Engine& e = sandbox.engine();
+    engine::EventSystem& events = *sandbox.modules().events;
+    std::vector<engine::InputRecord> records = file.events;
+    const std::uint64_t first = e.frameCount();
+    for (engine::InputRecord& r : records) r.frame = first + std::min(r.frame, kFrames - 1);
+    engine::InputJournal journal(std::move(records));
+    events.set_journal(&journal);
+    for (std::uint64_t i = 0; i < kFrames; ++i) {
+        journal.Feed(events);
+        e.Step(1.0f / 60.0f);
+    }
+    events.set_journal(nullptr);
+    events.ReleaseAll();
+    e.Step(1.0f / 60.0f);
+    engine::Cursor::SetLocked(false);
+    engine::Cursor::set_visible(true);
+    engine::Screen::SetSize(1920, 1080);
+}
+
 }  // namespace
 
-void LoadReplay(Sandbox&, std::span<const uint8_t> bytes) {
+void LoadReplay(Sandbox& sandbox, std::span<const uint8_t> bytes) {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     try {
         RoundTrip(engine::ReplayFile::Parse(text, kVersion));
     } catch (const engine::Error&) {
         // Most inputs fail their checksum; the signed copy below goes further.
     }
-    RoundTrip(engine::ReplayFile::Parse(Signed(text), kVersion));
+    const engine::ReplayFile file = engine::ReplayFile::Parse(Signed(text), kVersion);
+    RoundTrip(file);
+    Play(sandbox, file);
 }
 
 void ReplaySeeds(const std::filesystem::path&, const SeedSink& sink) {
@@ -61,6 +96,12 @@ void ReplaySeeds(const std::filesystem::path&, const SeedSink& sink) {
         f.events.push_back(r);
     }
     sink("every_kind.replay", f.Text());
+    // Many distinct fingers pressed in one frame, as many as fit the fuzzer's input length.
+    engine::ReplayFile fingers = f;
+    fingers.events.clear();
+    for (std::int64_t id = 0; id < 400; ++id)
+        fingers.events.push_back({0, engine::InputKind::PointerDown, id * 7919, static_cast<float>(id), static_cast<float>(id)});
+    sink("many_fingers.replay", fingers.Text());
     engine::ReplayFile empty;
     empty.gameVersion = std::string(kVersion);
     sink("empty.replay", empty.Text());

@@ -11,6 +11,8 @@
 #include <SDL_touch.h>
 
 #include <functional>
+#include <limits>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -185,6 +187,70 @@ TEST_F(EventSystemTest, TwoFingersEachReachTheirOwnControl) {
     EXPECT_EQ(RecorderOf(left)->drags.size(), 2u);
     EXPECT_EQ(RecorderOf(right)->drags.size(), 1u);
     EXPECT_EQ(RecorderOf(right)->drags[0].delta, (Vec2{100, 0}));
+}
+
+// Floods of pointer input that no screen sends but a file can: each is delivered in time
+// proportional to its length, the pointers held stay bounded, and a finger pressed before the
+// flood (and one pressed after it has been let go) still works.
+TEST_F(EventSystemTest, FloodsOfPointersAreBoundedAndLeaveTheRealFingersWorking) {
+    constexpr int64_t kFlood = 20000;
+    UIImage* image = MakeImage("Use", {100, 100}, {200, 100});
+    auto* button = image->gameObject()->AddComponent<engine::Button>();
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    const Vec2 away{1500, 900};
+    const auto plain = [](int64_t i) { return 1000 + i; };
+    const auto ends = [](int64_t i) {
+        return i % 2 ? std::numeric_limits<int64_t>::max() - i : std::numeric_limits<int64_t>::min() + i;
+    };
+    struct Case {
+        const char* what;
+        std::function<int64_t(int64_t)> id;  // the i-th pointer of the flood
+        std::function<void(int64_t)> send;   // what the flood does with it
+        std::size_t heldAfter;               // of the flood's pointers, besides the real finger
+    };
+    const Case cases[] = {
+        {"distinct fingers pressed in one frame", plain, [&](int64_t id) { InputSimulator::PointerDown(id, away); },
+         EventSystem::kMaxPointers - 1},
+        {"distinct fingers pressed and lifted", plain,
+         [&](int64_t id) {
+             InputSimulator::PointerDown(id, away);
+             InputSimulator::PointerUp(id, away);
+         },
+         0},
+        {"one finger pressed over and over", [](int64_t) { return int64_t{1000}; },
+         [&](int64_t id) { InputSimulator::PointerDown(id, away); }, 1},
+        {"moves and lifts of fingers never pressed", plain,
+         [&](int64_t id) {
+             InputSimulator::PointerMove(id, away);
+             InputSimulator::PointerUp(id, away);
+         },
+         0},
+        {"ids at the ends of their range", ends, [&](int64_t id) { InputSimulator::PointerDown(id, away); },
+         EventSystem::kMaxPointers - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clicks = 0;
+        InputSimulator::PointerDown(kFinger, {150, 150});
+        Step();
+        for (int64_t i = 0; i < kFlood; ++i) c.send(c.id(i));
+        Step();
+        std::set<int64_t> held;
+        for (int64_t i = 0; i < kFlood; ++i)
+            if (events.IsPointerDown(c.id(i))) held.insert(c.id(i));
+        EXPECT_EQ(held.size(), c.heldAfter);
+        InputSimulator::PointerUp(kFinger, {150, 150});
+        Step();
+        EXPECT_EQ(clicks, 1);
+        // Once everything is let go, a new finger is tracked again.
+        events.ReleaseAll();
+        Step();
+        InputSimulator::Tap(kFinger, {150, 150});
+        Step();
+        EXPECT_EQ(clicks, 2);
+        EXPECT_FALSE(events.IsPointerDown(c.id(0)));
+    }
 }
 
 class ThrowingHandler : public engine::Component, public engine::IPointerDownHandler {

@@ -6,12 +6,14 @@
 #include "app/version.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/printable.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/data/scene_manager.h"
 #include "engine/platform/application.h"
 #include "engine/platform/interstitial_ad.h"
 #include "engine/platform/preference_store.h"
+#include "engine/platform/whole_file.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
@@ -107,7 +109,8 @@ T ParseNumber(const std::string& text, const char* option, const char* expected,
 
 // One line on stderr for a command line that cannot run, and the status that says so.
 int BadOption(const std::string& message) {
-    std::fprintf(stderr, "crosswire: %s\n", message.c_str());
+    // The message may quote a file's text or an option's value: shown with its controls escaped.
+    std::fprintf(stderr, "crosswire: %s\n", engine::Printable(message).c_str());
     return 2;
 }
 
@@ -316,6 +319,12 @@ int main(int argc, char** argv) {
             return BadOption(ex.what());
         }
     }
+    // Found out now, not after the run: the picture replaces the file whole, so both its place
+    // and its temporary beside it must be usable.
+    if (!o.screenshot.empty()) {
+        if (const std::string failure = engine::CheckReplaceable(o.screenshot); !failure.empty())
+            return BadOption("--screenshot: " + failure);
+    }
     if (o.headless && !o.screenshot.empty()) {
         std::fprintf(stderr, "crosswire: --screenshot needs the window; leave out --headless\n");
         return 2;
@@ -371,13 +380,13 @@ int main(int argc, char** argv) {
         engine::Runtime::SetStartupHook([] { Analytics::Activate(); });
         app::ReplaySession* replay = session ? &*session : nullptr;
         const int status = o.headless ? RunHeadless(o, replay) : RunWindowed(o, replay);
-        prefs.Flush();
+        prefs.FlushNow();
         SDL_Quit();
         return status;
     } catch (const CLI::Error& ex) {
         return BadOption(ex.what());
     } catch (const std::exception& ex) {
-        std::fprintf(stderr, "crosswire: %s\n", ex.what());
+        std::fprintf(stderr, "crosswire: %s\n", engine::Printable(ex.what()).c_str());
         return 1;
     }
 }

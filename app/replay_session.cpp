@@ -8,8 +8,6 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <system_error>
 #include <utility>
 #include <variant>
 
@@ -43,13 +41,8 @@ ReplaySession ReplaySession::Record(std::filesystem::path file, std::string game
                                     bool windowed, bool ads) {
     // Found out now, not after the whole run has been played: the file is written next to its
     // place and renamed over it at the end, so both must be possible.
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec))
-        throw ReplayOptionError(fmt::format("--record: {} is a folder", file.string()));
-    const std::filesystem::path probe = engine::WholeFileTemporary(file);
-    if (!std::ofstream(probe, std::ios::binary | std::ios::app))
-        throw ReplayOptionError(fmt::format("--record: cannot write {}", file.string()));
-    std::filesystem::remove(probe, ec);
+    if (const std::string failure = engine::CheckReplaceable(file); !failure.empty())
+        throw ReplayOptionError("--record: " + failure);
     engine::ReplayFile content;
     content.gameVersion = std::move(gameVersion);
     content.seed = seed;

@@ -1,4 +1,6 @@
 #include "engine/anim/animator_controller.h"
+#include "engine/platform/whole_file.h"
+#include "engine/data/content_limits.h"
 
 #include "engine/core/checked_number.h"
 #include "engine/core/error.h"
@@ -237,11 +239,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const jso
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::LoadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Error(fmt::format("{}: cannot be read", file.string()));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    return Parse(ReadFileWhole(file, content_limits::kAssetBytes, "an animator controller"), file.string());
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_view logical) {

@@ -1,6 +1,8 @@
 #include "engine/audio/audio_clip.h"
 
 #include "engine/core/error.h"
+#include "engine/data/content_limits.h"
+#include "engine/platform/whole_file.h"
 
 #include <fmt/format.h>
 #include <sndfile.h>
@@ -67,6 +69,8 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> samples, in
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& path) {
+    // sndfile opens the file itself: whether it is one, and of a sane size, is checked first.
+    CheckFileWithin(path, content_limits::kSoundBytes, "a sound file");
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) throw Error(fmt::format("cannot read sound file '{}': {}", path.string(), sf_strerror(nullptr)));
@@ -78,6 +82,9 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& path
         throw Error(fmt::format("sound file '{}': {} channels (only mono and stereo play)", path.string(),
                                 info.channels));
     }
+    if (info.frames < 0 || static_cast<std::uintmax_t>(info.frames) > content_limits::kSoundSamples / 2)
+        throw Error(fmt::format("sound file '{}': {} frames, more than a clip may hold ({})", path.string(), info.frames,
+                                content_limits::kSoundSamples / 2));
     const auto count = static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels);
     if (WantsFloat(info.format)) {
         std::vector<float> samples(count);

@@ -1,4 +1,6 @@
 #include "engine/data/asset.h"
+#include "engine/platform/whole_file.h"
+#include "engine/data/content_limits.h"
 #include "engine/data/json.h"
 
 #include "engine/core/error.h"
@@ -36,17 +38,16 @@ Cache& TheCache() {
     return cache;
 }
 
-std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Error(fmt::format("{}: cannot be read", file.string()));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+std::string ReadText(const std::filesystem::path& file, std::uintmax_t maxBytes = content_limits::kAssetBytes,
+                     std::string_view kind = "a content file") {
+    return ReadFileWhole(file, maxBytes, kind);
 }
 
-Json ParseJson(const std::filesystem::path& file) {
+Json ParseJson(const std::filesystem::path& file, std::uintmax_t maxBytes = content_limits::kAssetBytes,
+               std::string_view kind = "a data asset") {
+    const std::string text = ReadText(file, maxBytes, kind);
     try {
-        return Json::parse(ReadText(file));
+        return Json::parse(text);
     } catch (const Json::exception& e) {
         // Syntax errors and numbers beyond double range alike.
         throw Error(fmt::format("{}: object '-': field '-': malformed JSON: {}", file.string(), e.what()));
@@ -161,7 +162,7 @@ std::shared_ptr<Asset> Assets::LoadAsset(std::string_view path, Kind kind, const
             }
             case Kind::Prefab: {
                 auto prefab = std::make_shared<Prefab>();
-                Json j = ParseJson(*file);
+                Json j = ParseJson(*file, content_limits::kSceneBytes, "a prefab");
                 if (!j.is_object() || !j.contains("root") || !j["root"].is_object())
                     throw Error(fmt::format("{}: object '-': field 'root': a prefab is {{\"root\": {{object}}}}", file->string()));
                 prefab->data = std::make_shared<const nlohmann::json>(std::move(j["root"]));

@@ -1,4 +1,6 @@
 #include "engine/data/scene_file.h"
+#include "engine/platform/whole_file.h"
+#include "engine/data/content_limits.h"
 #include "engine/data/json.h"
 
 #include "engine/core/engine.h"
@@ -373,13 +375,10 @@ std::vector<GameObject*> SceneFile::Build(const Json& scene, const std::string& 
 }
 
 std::vector<GameObject*> SceneFile::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Error(fmt::format("{}: cannot be read", file.string()));
-    std::ostringstream text;
-    text << in.rdbuf();
+    const std::string text = ReadFileWhole(file, content_limits::kSceneBytes, "a scene file");
     Json j;
     try {
-        j = Json::parse(text.str());
+        j = Json::parse(text);
     } catch (const Json::exception& e) {
         throw Error(fmt::format("{}: object '-': field '-': malformed JSON: {}", file.string(), e.what()));
     }

@@ -1,4 +1,6 @@
 #include "engine/data/scene_manager.h"
+#include "engine/platform/whole_file.h"
+#include "engine/data/content_limits.h"
 #include "engine/data/json.h"
 
 #include "engine/core/engine.h"
@@ -45,11 +47,9 @@ const std::vector<std::string>& SceneManager::buildList() {
     std::vector<std::string> scenes;
     static constexpr std::string_view kJson[] = {".json"};
     if (auto file = Assets::FindFile("build", kJson)) {
-        std::ifstream in(*file);
-        std::ostringstream text;
-        text << in.rdbuf();
+        const std::string text = ReadFileWhole(*file, content_limits::kBuildListBytes, "a build list");
         try {
-            const nlohmann::json j = nlohmann::json::parse(text.str());
+            const nlohmann::json j = nlohmann::json::parse(text);
             // Iterating a single string would read it as a list of one: the shape is checked first.
             if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
                 throw Error("the build list is {\"scenes\": [\"Scenes/Name\", ...]}");
@@ -76,11 +76,9 @@ void SceneManager::Read(SceneOperation& op) {
     static constexpr std::string_view kJson[] = {".json"};
     auto file = Assets::FindFile(path, kJson);
     if (!file) throw Error(fmt::format("scene {} ('{}') has no file in the content folders", op._index, path));
-    std::ifstream in(*file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
+    const std::string text = ReadFileWhole(*file, content_limits::kSceneBytes, "a scene file");
     try {
-        op._data = std::make_shared<nlohmann::json>(nlohmann::json::parse(text.str()));
+        op._data = std::make_shared<nlohmann::json>(nlohmann::json::parse(text));
     } catch (const nlohmann::json::exception& e) {
         throw Error(fmt::format("{}: object '-': field '-': malformed JSON: {}", file->string(), e.what()));
     }

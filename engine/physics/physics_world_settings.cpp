@@ -1,5 +1,7 @@
 // The settings file: gravity, solver iterations, layer names and the collision matrix.
 #include "engine/physics/physics_world.h"
+#include "engine/platform/whole_file.h"
+#include "engine/data/content_limits.h"
 
 #include "engine/core/checked_number.h"
 #include "engine/core/error.h"
@@ -83,11 +85,7 @@ PhysicsWorld::Settings PhysicsWorld::ParseSettings(std::string_view text, const 
 }
 
 PhysicsWorld::Settings PhysicsWorld::LoadSettings(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Error(file.string() + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseSettings(text.str(), file.string());
+    return ParseSettings(ReadFileWhole(file, content_limits::kAssetBytes, "a physics settings file"), file.string());
 }
 
 }  // namespace engine

@@ -5,9 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
-#include <fstream>
 #include <utility>
 
 namespace engine {
@@ -46,12 +51,23 @@ void Append(nlohmann::json line) {
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
     State& s = TheState();
-    std::ofstream out(file, std::ios::app | std::ios::binary);
     // Event names come from data: a broken byte must not cost the whole line.
-    if (out) out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    out.flush();
-    if (!out) {
-        if (!s.writeFailureReported) Log::Error("Analytics: cannot write {}", file.string());
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+    // Only ever appended to a regular file: never through a link, never blocking on a FIFO or
+    // writing into a device put in its place.
+    std::string failure;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat st {};
+    if (fd < 0) {
+        failure = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        failure = "it is not a regular file";
+    } else if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        failure = std::strerror(errno);
+    }
+    if (fd >= 0) ::close(fd);
+    if (!failure.empty()) {
+        if (!s.writeFailureReported) Log::Error("Analytics: cannot write {}: {}", file.string(), failure);
         s.writeFailureReported = true;
         return;
     }

@@ -1,4 +1,6 @@
 #include "engine/render/material.h"
+#include "engine/platform/whole_file.h"
+#include "engine/data/content_limits.h"
 
 #include "engine/platform/content_path.h"
 
@@ -117,10 +119,7 @@ std::shared_ptr<Material> Material::FromJson(std::string_view text, const std::s
 }
 
 std::shared_ptr<Material> Material::FromFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Error("material '" + file.string() + "' cannot be opened");
-    std::ostringstream text;
-    text << in.rdbuf();
+    const std::string text = ReadFileWhole(file, content_limits::kAssetBytes, "a material");
     // The folder beside the file, then the same folder under every other content root.
     std::vector<std::filesystem::path> dirs{file.parent_path()};
     std::error_code ec;
@@ -132,7 +131,7 @@ std::shared_ptr<Material> Material::FromFile(const std::filesystem::path& file) 
             if (other != root) dirs.push_back(other / within);
         break;
     }
-    auto material = FromJson(text.str(), file.string(), dirs);
+    auto material = FromJson(text, file.string(), dirs);
     material->name = file.stem().string();
     return material;
 }

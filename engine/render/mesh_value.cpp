@@ -1,4 +1,6 @@
 #include "engine/render/mesh_value.h"
+#include "engine/platform/whole_file.h"
+#include "engine/data/content_limits.h"
 #include "engine/data/json.h"
 
 #include "engine/core/checked_number.h"
@@ -158,9 +160,7 @@ Json DescriptionOf(const Mesh* mesh) {
 
 void RegisterMeshAsset() {
     Assets::RegisterLoader<Mesh>({".json"}, [](const std::filesystem::path& file) {
-        std::ifstream in(file);
-        if (!in) throw Error(file.string() + ": cannot read the mesh file");
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text = ReadFileWhole(file, content_limits::kAssetBytes, "a mesh file");
         Json description = Json::parse(text, nullptr, false);
         if (description.is_discarded()) throw Error(file.string() + ": the mesh file is not valid JSON");
         // A file is its own mesh: renderers share it through the asset cache.

@@ -2,6 +2,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/fnv1a.h"
+#include "engine/core/printable.h"
 #include "engine/platform/whole_file.h"
 
 #include <fmt/format.h>
@@ -105,7 +106,8 @@ public:
         const auto r = std::from_chars(word.data(), word.data() + word.size(), v);
         bool ok = r.ec == std::errc() && r.ptr == word.data() + word.size();
         if constexpr (std::is_floating_point_v<T>) ok = ok && std::isfinite(v);
-        if (!ok || v < low || v > high) _lines.Fail(fmt::format("{} must be a number from {} to {}, got '{}'", what, low, high, word));
+        if (!ok || v < low || v > high)
+            _lines.Fail(fmt::format("{} must be a number from {} to {}, got '{}'", what, low, high, Printable(word)));
         return v;
     }
 
@@ -132,7 +134,7 @@ public:
     }
 
     void End() {
-        if (_at <= _line.size()) _lines.Fail(fmt::format("unexpected '{}' at the end", _line.substr(_at)));
+        if (_at <= _line.size()) _lines.Fail(fmt::format("unexpected '{}' at the end", Printable(_line.substr(_at))));
     }
 
 private:
@@ -157,11 +159,17 @@ bool FlagLine(Lines& lines, const char* keyword) { return NumberLine<int>(lines,
 // "crosswire-replay N": the first line tells a replay file and its format.
 void ReadMagic(std::string_view text) {
     const std::string_view first = text.substr(0, std::min(text.find('\n'), ReplayFile::kMaxLineBytes));
-    if (first.substr(0, kMagic.size() + 1) != std::string(kMagic) + " ") throw Error("not a replay file");
+    // What it begins with, so the refusal shows what was read.
+    const auto notOne = [&] {
+        constexpr std::size_t kShown = 40;
+        return Error(fmt::format("not a replay file (it begins '{}'{})", Printable(first.substr(0, kShown)),
+                                 first.size() > kShown ? "..." : ""));
+    };
+    if (first.substr(0, kMagic.size() + 1) != std::string(kMagic) + " ") throw notOne();
     int format = 0;
     const std::string_view number = first.substr(kMagic.size() + 1);
     const auto r = std::from_chars(number.data(), number.data() + number.size(), format);
-    if (r.ec != std::errc() || r.ptr != number.data() + number.size()) throw Error("not a replay file");
+    if (r.ec != std::errc() || r.ptr != number.data() + number.size()) throw notOne();
     if (format != ReplayFile::kFormat)
         throw Error(fmt::format("format {}; this build reads replay format {}", number, ReplayFile::kFormat));
 }
@@ -196,7 +204,7 @@ void ReadPreference(Lines& lines, std::string_view line, PreferenceStore::Values
     else if (type == "float")
         value = w.Number<float>("a float preference", std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
     else if (type == "string") value = w.Text("a string preference", ReplayFile::kMaxLineBytes);
-    else lines.Fail(fmt::format("a preference's type must be int, float or string, got '{}'", type));
+    else lines.Fail(fmt::format("a preference's type must be int, float or string, got '{}'", Printable(type)));
     w.End();
     if (!out.emplace(std::move(key), std::move(value)).second) lines.Fail("a preference key appears twice");
 }
@@ -208,7 +216,7 @@ InputRecord ReadEvent(Lines& lines, std::string_view line, std::uint64_t after, 
     if (r.frame < after) lines.Fail("the events are out of frame order");
     const std::string_view name = w.Next("an event's kind");
     const InputKindInfo* kind = FindInputKind(name);
-    if (!kind) lines.Fail(fmt::format("unknown event kind '{}'", name));
+    if (!kind) lines.Fail(fmt::format("unknown event kind '{}'", Printable(name)));
     r.kind = kind->kind;
     if (kind->fields & kInputId) r.id = w.Number<std::int64_t>("the event's id", kind->idLow, kind->idHigh);
     float* values[] = {&r.x, &r.y, &r.z};
@@ -276,7 +284,8 @@ ReplayFile ReplayFile::Parse(std::string_view text, std::string_view expectedVer
         f.gameVersion = w.Text("the game version", kMaxVersionBytes);
         w.End();
         if (f.gameVersion != expectedVersion)
-            throw Error(fmt::format("recorded by crosswire {}; this is crosswire {}", f.gameVersion, expectedVersion));
+            throw Error(fmt::format("recorded by crosswire '{}'; this is crosswire '{}'", Printable(f.gameVersion),
+                                    Printable(expectedVersion)));
     }
     f.seed = NumberLine<std::uint64_t>(lines, "seed", "the seed", 0, std::numeric_limits<std::uint64_t>::max());
     f.fixedDt = NumberLine<float>(lines, "fixed-dt", "the fixed frame time", 0.0001f, 1.0f);
@@ -323,8 +332,18 @@ ReplayFile ReplayFile::Read(const std::filesystem::path& file, std::string_view 
     if (size > kMaxBytes) throw Error(fmt::format("replay file {}: larger than {} MiB", name, kMaxBytes >> 20));
     std::ifstream in(file, std::ios::binary);
     std::string text(static_cast<std::size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!in || in.gcount() != static_cast<std::streamsize>(text.size()))
+    // The first line says whether this is a replay at all: anything else is refused before the
+    // rest of it is read.
+    const std::size_t head = std::min(text.size(), kMaxLineBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(head));
+    if (!in || in.gcount() != static_cast<std::streamsize>(head)) throw Error(fmt::format("replay file {}: cannot be read", name));
+    try {
+        ReadMagic(std::string_view(text).substr(0, head));
+    } catch (const Error& e) {
+        throw Error(fmt::format("replay file {}: {}", name, e.what()));
+    }
+    in.read(text.data() + head, static_cast<std::streamsize>(text.size() - head));
+    if (!in || in.gcount() != static_cast<std::streamsize>(text.size() - head))
         throw Error(fmt::format("replay file {}: cannot be read", name));
     try {
         return Parse(text, gameVersion);

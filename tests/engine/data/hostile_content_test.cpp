@@ -1,6 +1,7 @@
 // Damaged and hostile content: every load fails with an engine::Error that names the file, and
 // leaves nothing behind; nothing overflows the stack or recurses for ever.
 #include "engine/data/asset.h"
+#include "engine/data/content_limits.h"
 #include "engine/data/registry.h"
 #include "engine/data/scene_file.h"
 #include "engine/data/scene_manager.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +38,9 @@ struct HostileCase {
     std::string file;  // under the content root, without ".json"
     std::string text;
     std::string message;  // part of the error
+    // Above 0: the file is made that large (sparse, never read); fifo: a FIFO in its place.
+    std::uintmax_t size = 0;
+    bool fifo = false;
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.label; }
@@ -63,7 +68,10 @@ protected:
 
 TEST_P(HostileContent, FailsWithAnErrorNamingTheFileAndLeavesNothingBehind) {
     const HostileCase& c = GetParam();
-    Write(c.file, c.text);
+    const fs::path file = root / (c.file + ".json");
+    if (c.fifo) ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    else Write(c.file, c.text);
+    if (c.size > 0) fs::resize_file(file, c.size);
     const size_t before = engine->objects().size();
     try {
         switch (c.load) {
@@ -81,11 +89,15 @@ TEST_P(HostileContent, FailsWithAnErrorNamingTheFileAndLeavesNothingBehind) {
     EXPECT_EQ(engine->objects().size(), before);
     // The failure is not cached: a mended file loads.
     if (c.load == Load::Data) {
+        fs::remove(file);
         Write(c.file, R"({"type": "Tuning"})");
         EXPECT_NE(engine::Assets::Load<datatest::Tuning>(c.file), nullptr);
     }
 }
 
+constexpr std::uintmax_t kSceneBytes = engine::content_limits::kSceneBytes;
+constexpr std::uintmax_t kAssetBytes = engine::content_limits::kAssetBytes;
+constexpr std::uintmax_t kBuildBytes = engine::content_limits::kBuildListBytes;
 const std::string kDeepScene = R"({"objects": [)" + Nested(5000) + "]}";
 const std::string kBarelyTooDeep = R"({"objects": [)" + Nested(engine::SceneFile::kMaxNesting) + "]}";
 
@@ -112,7 +124,15 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"BuildListScenesAString", Load::BuildList, "build", R"({"scenes": "Scenes/Menu"})", "the build list is"},
         HostileCase{"BuildListWithoutScenes", Load::BuildList, "build", R"({"levels": ["Scenes/Menu"]})", "the build list is"},
         HostileCase{"BuildListNotAnObject", Load::BuildList, "build", R"(["Scenes/Menu"])", "the build list is"},
-        HostileCase{"BuildListSceneNotAString", Load::BuildList, "build", R"({"scenes": ["Scenes/Menu", 5]})", "field 'scenes'"}),
+        HostileCase{"BuildListSceneNotAString", Load::BuildList, "build", R"({"scenes": ["Scenes/Menu", 5]})", "field 'scenes'"},
+        // Files beyond their kind's bound are refused by their size, before they are read.
+        HostileCase{"SceneBeyondItsBound", Load::Scene, "Huge", "{}", "more than the 64 MiB a scene file may be", kSceneBytes + 1},
+        HostileCase{"PrefabBeyondItsBound", Load::Prefab, "Prefabs/Huge", "{}", "more than the 64 MiB a prefab may be", kSceneBytes + 1},
+        HostileCase{"DataBeyondItsBound", Load::Data, "Huge", "{}", "more than the 16 MiB a data asset may be", kAssetBytes + 1},
+        HostileCase{"DataFarBeyondItsBound", Load::Data, "Vast", "{}", "more than the 16 MiB a data asset may be", std::uintmax_t{1} << 40},
+        HostileCase{"BuildListBeyondItsBound", Load::BuildList, "build", "{}", "more than the 1 MiB a build list may be", kBuildBytes + 1},
+        // A FIFO would block the read for ever (looked up by name, the content roots skip it).
+        HostileCase{"SceneAFifo", Load::Scene, "Pipe", "", "not a regular file", 0, true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 class HostileSceneLoad : public testing_support::EngineFixture {

@@ -1,5 +1,7 @@
 #include "engine/core/log.h"
 
+#include "engine/core/printable.h"
+
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -28,10 +30,13 @@ void Log::Write(LogLevel level, std::string_view message) {
     LogState& s = State();
     if (s.listener) s.listener(level, message);
     if (!s.console) return;
+    // Messages quote names and text from files: the terminal gets them with their control
+    // characters escaped.
+    const std::string shown = Printable(message, /*keepNewlines=*/true);
     switch (level) {
-        case LogLevel::Info: s.logger->info(message); break;
-        case LogLevel::Warning: s.logger->warn(message); break;
-        case LogLevel::Error: s.logger->error(message); break;
+        case LogLevel::Info: s.logger->info(shown); break;
+        case LogLevel::Warning: s.logger->warn(shown); break;
+        case LogLevel::Error: s.logger->error(shown); break;
     }
 }
 

@@ -109,7 +109,7 @@ TEST(ReplayFileTest, AFileThatIsNotThisFormatOrVersionOrIsDamagedIsRefusedWithIt
         {"another kind of file", "{\"tutorial\": 1}\n", "not a replay file"},
         {"nothing", "", "not a replay file"},
         {"another format", Replace(good, "crosswire-replay 1\n", "crosswire-replay 2\n"), "format 2; this build reads replay format 1"},
-        {"another game version", Signed(Replace(good, "game 1.2.3", "game 1.2.4")), "recorded by crosswire 1.2.4; this is crosswire 1.2.3"},
+        {"another game version", Signed(Replace(good, "game 1.2.3", "game 1.2.4")), "recorded by crosswire '1.2.4'; this is crosswire '1.2.3'"},
         {"cut in the middle", good.substr(0, good.size() / 2), "truncated"},
         {"cut before the checksum", body, "truncated"},
         {"cut inside the checksum", good.substr(0, good.size() - 3), "truncated"},
@@ -140,6 +140,34 @@ TEST(ReplayFileTest, AFileThatIsNotThisFormatOrVersionOrIsDamagedIsRefusedWithIt
         {"a raw quote", Signed(Replace(good, "pref string empty \"\"", "pref string empty \"x\"")), "stray '\"'"},
     };
     for (const Case& c : cases) EXPECT_NE(Refusal(c.text).find(c.reason), std::string::npos) << c.what << ": " << Refusal(c.text);
+}
+
+// Text from the file in a refusal is quoted with its control characters escaped: it can neither
+// command the terminal nor pass, cut at a NUL, for the right version.
+TEST(ReplayFileTest, TextQuotedFromTheFileComesWithItsControlsEscaped) {
+    const std::string good = Sample().Text();
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a version with a NUL after the right one", Signed(Replace(good, "game 1.2.3", "game 1.2.3%00x")),
+         "recorded by crosswire '1.2.3\\x00x'"},
+        {"a version with escape sequences and a bell", Signed(Replace(good, "game 1.2.3", "game %1B]0;owned%07%1B[2J")),
+         "recorded by crosswire '\\x1b]0;owned\\x07\\x1b[2J'"},
+        {"a number with a terminal escape", Signed(Replace(good, "seed 18446744073709551615", "seed 1\x1b[31m")),
+         "got '1\\x1b[31m'"},
+        {"an event kind with a bell", Signed(Replace(good, " release-all", " ring\x07")), "unknown event kind 'ring\\x07'"},
+        {"trailing text with a C1 control", Signed(Replace(good, " release-all\n", " release-all \xc2\x9b" "2J\n")),
+         "unexpected '\\xc2\\x9b2J' at the end"},
+        {"a first line of escapes", "\x1b[2J\x1b[H\n", "not a replay file (it begins '\\x1b[2J\\x1b[H')"},
+    };
+    for (const Case& c : cases) {
+        const std::string refusal = Refusal(c.text);
+        EXPECT_NE(refusal.find(c.shown), std::string::npos) << c.what << ": " << refusal;
+        for (const char ch : refusal) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) << c.what << ": " << refusal;
+    }
 }
 
 TEST(ReplayFileTest, CountsAndSizesBeyondTheBoundsAreRefusedBeforeAnythingIsKept) {

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -108,7 +109,7 @@ fs::path PreferenceStore::DefaultDataDir() {
 
 void PreferenceStore::Open(const fs::path& dir) {
     if (dir.empty()) throw Error("preference store: no data folder (set HOME or XDG_DATA_HOME, or pass one)");
-    if (isOpen() && _dirty) Flush();
+    if (isOpen() && _dirty) FlushNow();
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir, ec)) {
@@ -120,11 +121,12 @@ void PreferenceStore::Open(const fs::path& dir) {
     _values.clear();
     _dirty = false;
     _flushFailureReported = false;
+    _retryIn = _backoff = 0;
     Load();
 }
 
 void PreferenceStore::OpenScratch() {
-    if (isOpen() && _dirty) Flush();
+    if (isOpen() && _dirty) FlushNow();
     _dir.clear();
     _open = true;
     _values.clear();
@@ -237,7 +239,7 @@ void PreferenceStore::Set(std::string_view key, Value value) {
     auto it = _values.find(key);
     if (it == _values.end()) {
         _values.emplace(std::string(key), std::move(value));
-        _dirty = true;
+        Changed();
         return;
     }
     // Bits, not ==, for floats: -0 differs from 0, and a NaN written again is no change.
@@ -248,7 +250,12 @@ void PreferenceStore::Set(std::string_view key, Value value) {
                            : it->second == value);
     if (same) return;
     it->second = std::move(value);
+    Changed();
+}
+
+void PreferenceStore::Changed() {
     _dirty = true;
+    _retryIn = std::min(_retryIn, kFirstRetry);
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
@@ -257,21 +264,31 @@ void PreferenceStore::DeleteKey(std::string_view key) {
     auto it = _values.find(key);
     if (it == _values.end()) return;
     _values.erase(it);
-    _dirty = true;
+    Changed();
 }
 
 void PreferenceStore::DeleteAll() {
     if (_values.empty()) return;
     _values.clear();
-    _dirty = true;
+    Changed();
 }
 
 bool PreferenceStore::Flush() {
+    if (!_dirty || !isOpen()) return true;
+    if (_retryIn > 0) {
+        --_retryIn;
+        return false;
+    }
+    return FlushNow();
+}
+
+bool PreferenceStore::FlushNow() {
     if (!_dirty || !isOpen()) return true;
     if (_dir.empty()) {
         _dirty = false;
         return true;
     }
+    ++_writeAttempts;
 
     json doc = json::object();
     for (const auto& [key, value] : _values) {
@@ -297,12 +314,17 @@ bool PreferenceStore::Flush() {
         failure = WriteFileWhole(file, text);
     }
     if (!failure.empty()) {
-        if (!_flushFailureReported) Log::Error("Preferences not saved: {}", failure);
+        if (!_flushFailureReported)
+            Log::Error("Preferences not saved: {} (kept in memory; trying again now and then)", failure);
         _flushFailureReported = true;
+        _backoff = std::clamp(_backoff * 2, kFirstRetry, kLastRetry);
+        _retryIn = _backoff;
         return false;
     }
     _dirty = false;
     _flushFailureReported = false;
+    _backoff = 0;
+    _retryIn = 0;
     return true;
 }
 

@@ -65,8 +65,18 @@ public:
     void DeleteAll();
 
     // Writes the store if it is dirty (and open). Returns false, keeps the store dirty and logs
-    // an error (once until a flush succeeds again) when the file cannot be written.
+    // an error (once until a flush succeeds again) when the file cannot be written. The engine
+    // calls it every frame, so after a failure the next tries wait: kFirstRetry calls, then twice
+    // as many each time up to kLastRetry; a change to the store brings the next try forward to
+    // at most kFirstRetry calls away. Until then a call only returns false.
     bool Flush();
+    // Flush without waiting for the back-off (the end of a run).
+    bool FlushNow();
+    // Times the store tried to write its file (each try serialises every value).
+    [[nodiscard]] std::uint64_t writeAttempts() const { return _writeAttempts; }
+
+    static constexpr int kFirstRetry = 30;
+    static constexpr int kLastRetry = 30 << 7;
 
     static constexpr std::string_view kFileName = "prefs.json";
     // The largest preference file the store reads, and so the largest it writes: a store whose
@@ -77,12 +87,17 @@ public:
 private:
     void Load();
     void Set(std::string_view key, Value value);
+    void Changed();
 
     std::filesystem::path _dir;
     bool _open = false;
     Values _values;
     bool _dirty = false;
     bool _flushFailureReported = false;
+    // Calls of Flush still to wait after a failure, and the wait after the next one.
+    int _retryIn = 0;
+    int _backoff = 0;
+    std::uint64_t _writeAttempts = 0;
 };
 
 }  // namespace engine

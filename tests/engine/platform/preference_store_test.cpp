@@ -16,6 +16,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <variant>
@@ -321,7 +322,7 @@ TEST_F(PreferenceStoreTest, FailedFlushKeepsTheWritesAndReportsOnce) {
     EXPECT_FALSE(fs::is_regular_file(File()));
 
     fs::remove_all(File());
-    EXPECT_TRUE(store.Flush());
+    EXPECT_TRUE(store.FlushNow());
     EXPECT_FALSE(store.isDirty());
     PreferenceStore other;
     other.Open(temp_.path());
@@ -402,6 +403,53 @@ TEST_F(PreferenceStoreTest, WhatTheStoreWritesItReadsBack) {
             EXPECT_EQ(testing_support::ReadFile(File()), before);
             EXPECT_FALSE(next.HasKey(c.strings.front().first));
         }
+    }
+}
+
+// A store that cannot be saved is not rewritten every frame: after a failure the tries back off
+// (a frame's Flush then costs nothing), the failure is said once, the values stay in memory,
+// and a change or the obstacle's going away brings the save back within a few frames.
+TEST_F(PreferenceStoreTest, AFailedSaveBacksOffSaysSoOnceAndKeepsTheValues) {
+    testing_support::ExpectError("Preferences not saved");
+    struct Case {
+        const char* what;
+        std::function<void()> block;
+        std::function<void()> unblock;
+    };
+    const Case cases[] = {
+        {"a folder in the file's place", [&] { fs::create_directories(File() / "blocker"); }, [&] { fs::remove_all(File()); }},
+        {"a FIFO in the file's place", [&] { ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0); }, [&] { fs::remove(File()); }},
+        {"a link in the file's place", [&] { fs::create_symlink(temp_.path() / "elsewhere", File()); }, [&] { fs::remove(File()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PreferenceStore store;
+        store.Open(temp_.path());
+        c.block();
+        testing_support::LogCapture log;
+        store.SetString("big", std::string(100000, 'x'));
+        // A minute of frames.
+        for (int frame = 0; frame < 3600; ++frame) EXPECT_FALSE(store.Flush());
+        EXPECT_GE(store.writeAttempts(), 2u);
+        EXPECT_LE(store.writeAttempts(), 8u);
+        EXPECT_EQ(log.Errors().size(), 1u);
+        EXPECT_EQ(store.GetString("big").size(), 100000u);
+        EXPECT_TRUE(store.isDirty());
+
+        // A change tries again soon, but not at once and not every frame.
+        c.unblock();
+        store.SetInt("tutorial", 1);
+        const std::uint64_t before = store.writeAttempts();
+        int frames = 0;
+        while (!store.Flush() && frames < 1000) ++frames;
+        EXPECT_LE(frames, PreferenceStore::kFirstRetry);
+        EXPECT_EQ(store.writeAttempts(), before + 1);
+        EXPECT_FALSE(store.isDirty());
+        PreferenceStore next;
+        next.Open(temp_.path());
+        EXPECT_EQ(next.GetInt("tutorial", 0), 1);
+        EXPECT_EQ(next.GetString("big").size(), 100000u);
+        fs::remove(File());
     }
 }
 

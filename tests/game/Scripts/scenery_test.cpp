@@ -9,8 +9,10 @@
 #include "engine/anim/animator_controller.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/error.h"
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
+#include "engine/data/asset.h"
 #include "engine/data/json.h"
 #include "engine/data/registry.h"
 #include "engine/data/scene_file.h"
@@ -29,6 +31,9 @@ namespace {
 
 using engine::Json;
 using engine::Vec3;
+
+// A ray sent on from inside a prop it passed through meets the ground a few millimetres off.
+constexpr float kOnGround = 1e-2f;
 
 // Notes what the scene wires to it.
 class SceneryWitness : public engine::Component {
@@ -81,7 +86,7 @@ TEST_F(SceneryTest, ScatteredPropsLieInsideTheRectangleOnTheGroundWithScalesAndY
         const Vec3 p = prop->position();
         EXPECT_LE(std::fabs(p.x - 10), 30.0f);
         EXPECT_LE(std::fabs(p.z + 20), 15.0f);
-        EXPECT_NEAR(p.y, 2, 1e-3f) << "on the ground";
+        EXPECT_NEAR(p.y, 2, kOnGround) << "on the ground";
         const float k = prop->localScale().x;
         EXPECT_FLOAT_EQ(prop->localScale().y, k);
         EXPECT_FLOAT_EQ(prop->localScale().z, k);
@@ -114,6 +119,60 @@ TEST_F(SceneryTest, APropAboveEmptySpaceStaysWhereItIs) {
     group->Invoke();
     EXPECT_LT(Vec3::Distance(stray->position(), {500, 50, 500}), 1e-4f);
     EXPECT_NEAR(group->transform()->GetChild(0)->position().y, 2, 1e-3f);
+}
+
+// Where each copy of a counted scatter lies and what it is, in child order.
+std::vector<std::pair<std::string, Vec3>> Layout(const RandomScaleAndRotationY& group) {
+    std::vector<std::pair<std::string, Vec3>> out;
+    for (engine::Transform* prop : group.transform()->children())
+        out.emplace_back(prop->gameObject()->name, prop->position());
+    return out;
+}
+
+TEST_F(SceneryTest, ACountedScatterMakesItsCopiesFromThePrefabsTheSameWayForTheSameSeedWhateverTheRunsSeed) {
+    UseContent({});
+    auto scattered = [&](int seed, uint64_t runSeed) {
+        engine::Random::Seed(runSeed);
+        RandomScaleAndRotationY* group = Group(0);
+        group->size = {30, 15};
+        group->rotationOffset = {0, 180, 0};
+        group->prefabs = {engine::Assets::Load<engine::Prefab>("Prefabs/Rock"),
+                          engine::Assets::Load<engine::Prefab>("Prefabs/Bush")};
+        group->count = 40;
+        group->seed = seed;
+        Step(1);  // the map's start scatters
+        auto layout = Layout(*group);
+        for (engine::GameObject* o : {group->gameObject(), engine::GameObject::Find("Ground")}) engine::DestroyImmediate(o);
+        return layout;
+    };
+    const auto first = scattered(5, 1);
+    ASSERT_EQ(first.size(), 40u);
+    bool rock = false, bush = false;
+    for (const auto& [name, p] : first) {
+        rock |= name == "Rock";
+        bush |= name == "Bush";
+        EXPECT_TRUE(name == "Rock" || name == "Bush") << name;
+        EXPECT_LE(std::fabs(p.x - 10), 30.0f);
+        EXPECT_LE(std::fabs(p.z + 20), 15.0f);
+        EXPECT_NEAR(p.y, 2, kOnGround) << "on the ground";
+    }
+    EXPECT_TRUE(rock && bush) << "copies of both prefabs";
+    EXPECT_EQ(scattered(5, 987), first) << "another run seed, the same map";
+    EXPECT_NE(scattered(6, 1), first) << "another scatter seed, another layout";
+}
+
+TEST_F(SceneryTest, ACountedScatterMakesItsCopiesOnceAndRefusesACountWithNothingToCopy) {
+    UseContent({});
+    RandomScaleAndRotationY* group = Group(0);
+    group->prefabs = {engine::Assets::Load<engine::Prefab>("Prefabs/Rock")};
+    group->count = 7;
+    group->Scatter();
+    group->Scatter();
+    EXPECT_EQ(group->transform()->childCount(), 7);
+
+    RandomScaleAndRotationY* empty = Group(0);
+    empty->count = 3;
+    EXPECT_THROW(empty->Scatter(), engine::Error) << "a count of props with no prefab is broken data";
 }
 
 TEST_F(SceneryTest, RotationTurnsByItsOffsetEveryFrameWhateverTheFrameLength) {

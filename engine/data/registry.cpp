@@ -700,6 +700,13 @@ size_t ReadArraySize(const Json& j, DataReader& r, const char* what) {
 
 const Json& ArrayElement(const Json& j, size_t index) { return j[index]; }
 
+const Json* AppendedListeners(const Json& j, DataReader& r) {
+    if (!j.is_object()) return nullptr;
+    const auto it = j.find("append");
+    if (it == j.end() || j.size() != 1) r.Fail("a signal takes a list of listeners, or {\"append\": [listeners]}");
+    return &*it;
+}
+
 void WriteArray(Json& out) { out = Json::array(); }
 
 Json& AppendElement(Json& out) {

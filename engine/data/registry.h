@@ -393,6 +393,9 @@ void WriteString(const std::string& text, Json& out);
 // The element count of an array; fails with `what` on anything else.
 size_t ReadArraySize(const Json& j, DataReader& r, const char* what);
 const Json& ArrayElement(const Json& j, size_t index);
+// The listeners of `{"append": [...]}`, the form that adds to a signal's list instead of replacing
+// it, or nullptr when `j` is not that form. Any other key beside "append" is an error.
+const Json* AppendedListeners(const Json& j, DataReader& r);
 // Makes `out` an empty array; AppendElement adds a null element to fill in.
 void WriteArray(Json& out);
 Json& AppendElement(Json& out);
@@ -877,9 +880,11 @@ struct ValueTraits<Signal<Args...>> {
             l.wired = std::move(moved);
         }
     }
-    static void Read(S& s, const Json& j, DataReader& r) {
-        const size_t n = detail::ReadArraySize(j, r, "expected a list of listeners");
-        s.RemoveAllListeners();
+    static void Read(S& s, const Json& given, DataReader& r) {
+        const Json* appended = detail::AppendedListeners(given, r);
+        const Json& j = appended ? *appended : given;
+        const size_t n = detail::ReadArraySize(j, r, "expected a list of listeners, or {\"append\": [listeners]}");
+        if (!appended) s.RemoveAllListeners();
         ParamKind kind = ParamKind::None;
         const std::type_info* type = nullptr;
         if constexpr (sizeof...(Args) == 1) {

@@ -138,6 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "Receiver"},
         BadFile{"missing_entry", ROOT_WITH(R"({"type": "Vehicle", "onHorn": [{"target": "/Root", "component": "Receiver", "call": "Fly"}]})"),
                 "/Root/Kid", "Vehicle.onHorn[0]", "Fly"},
+        BadFile{"append_beside_another_key", ROOT_WITH(R"({"type": "Vehicle", "onHorn": {"append": [], "replace": []}})"),
+                "/Root/Kid", "Vehicle.onHorn", "{\"append\": [listeners]}"},
+        BadFile{"append_not_a_list", ROOT_WITH(R"({"type": "Vehicle", "onHorn": {"append": 3}})"), "/Root/Kid",
+                "Vehicle.onHorn", "a list of listeners"},
         BadFile{"listener_argument", ROOT_WITH(R"({"type": "Vehicle", "onHorn": [{"target": "/Root", "component": "Receiver", "call": "SetFloat", "raised": true}]})"),
                 "/Root/Kid", "Vehicle.onHorn[0]", "SetFloat"},
         BadFile{"missing_asset", ROOT_WITH(R"({"type": "Vehicle", "note": "Notes/absent"})"), "/Root/Kid", "Vehicle.note", "Notes/absent"}),
@@ -203,6 +207,26 @@ TEST_F(SceneFileTest, PrefabInstancesTakeOverridesAndPrefabCopiesAreLive) {
     EXPECT_EQ(v->target.get(), roots[0]);
     EXPECT_EQ(v->receiver->label, "driver");
     EXPECT_EQ(v->receiver->gameObject()->transform()->parent(), parked->transform());
+
+    // A listed signal replaces the template's listeners; an appended one keeps them and adds its own after them.
+    struct Case {
+        const char* onHorn;
+        std::vector<int> hits;  // the seat's, then C's
+    } const cases[] = {
+        {R"([{"target": "/C", "component": "Receiver", "call": "Ping"}])", {0, 1}},
+        {R"({"append": [{"target": "/C", "component": "Receiver", "call": "Ping"}, {"target": "/C", "component": "Receiver", "call": "Ping"}]})", {1, 2}},
+        {R"({"append": []})", {1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.onHorn);
+        const Json wired = Json::parse(std::string(R"({"objects": [{"name": "C", "components": [{"type": "Receiver"}]},
+            {"prefab": "Prefabs/Cart", "name": "Horned", "overrides": {"Vehicle": {"onHorn": )") + c.onHorn + "}}}]}");
+        auto built = engine::SceneFile::Build(wired, "Horned.json");
+        built[1]->GetComponent<Vehicle>()->onHorn();
+        auto* seat = built[1]->transform()->GetChild(0)->gameObject()->GetComponent<Receiver>();
+        EXPECT_EQ((std::vector<int>{seat->hits, built[0]->GetComponent<Receiver>()->hits}), c.hits);
+        for (GameObject* o : built) engine::DestroyImmediate(o);
+    }
 
     auto prefab = engine::Assets::Load<engine::Prefab>("Prefabs/Cart");
     Journal().clear();

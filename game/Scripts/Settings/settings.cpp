@@ -1,11 +1,14 @@
 #include "game/Scripts/Settings/settings.h"
 
+#include "game/Scripts/Settings/settings_setter.h"
+
 #include "engine/core/error.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/render_scale.h"
 
 #include <fmt/format.h>
 
+#include <array>
 #include <type_traits>
 
 std::shared_ptr<Settings> Settings::_instance;
@@ -41,27 +44,50 @@ Settings& Settings::instance() {
 
 // The render setup belongs to the asset, so a missing asset fails in the render scale's write
 // as the reads do; plain stored values need no asset to be written.
-#define CROSSWIRE_SETTING_ACCESSORS(key, kind, fallback, setter)                                           \
+// Every write reaches the setter components that are live, so a scene's objects follow a
+// setting changed while they run.
+#define CROSSWIRE_SETTING_ACCESSORS(key, kind, fallback, setter, caption, low, high)                      \
     settings_kind::kind::Value Settings::key() { return settings_kind::kind::Read(#key, instance()._##key); } \
     void Settings::set_##key(settings_kind::kind::Value value) {                                            \
         if constexpr (std::is_same_v<settings_kind::kind, settings_kind::Scale>) instance();                \
         settings_kind::kind::Write(#key, value);                                                            \
+        SettingsSetter<settings_kind::kind::Value>::Push(#key, value);                                      \
     }
 CROSSWIRE_SETTINGS(CROSSWIRE_SETTING_ACCESSORS)
 #undef CROSSWIRE_SETTING_ACCESSORS
 
-bool Settings::ads() { return settings_kind::Flag::Read("ads", instance()._ads); }
-void Settings::set_ads(bool value) { settings_kind::Flag::Write("ads", value); }
+namespace {
+
+template <typename V>
+SettingRow MakeRow(const char* key, const char* caption, float low, float high, V (*get)(), void (*set)(V)) {
+    if constexpr (std::is_same_v<V, bool>) return {key, caption, low, high, nullptr, nullptr, get, set};
+    else return {key, caption, low, high, get, set, nullptr, nullptr};
+}
+
+}  // namespace
+
+std::span<const SettingRow> Settings::Rows() {
+#define CROSSWIRE_SETTING_ROW(key, kind, fallback, setter, caption, low, high) \
+    MakeRow<settings_kind::kind::Value>(#key, caption, low, high, &Settings::key, &Settings::set_##key),
+    static const std::array rows{CROSSWIRE_SETTINGS(CROSSWIRE_SETTING_ROW)};
+#undef CROSSWIRE_SETTING_ROW
+    return rows;
+}
+
+const SettingRow* Settings::Row(std::string_view key) {
+    for (const SettingRow& row : Rows())
+        if (key == row.key) return &row;
+    return nullptr;
+}
 
 void Settings::Register(engine::TypeBuilder<Settings>& t) {
     t.Name("Settings");
-#define CROSSWIRE_SETTING_FIELD(key, kind, fallback, setter) t.Field("_" #key, &Settings::_##key);
+#define CROSSWIRE_SETTING_FIELD(key, kind, fallback, setter, caption, low, high) t.Field("_" #key, &Settings::_##key);
     CROSSWIRE_SETTINGS(CROSSWIRE_SETTING_FIELD)
 #undef CROSSWIRE_SETTING_FIELD
-#define CROSSWIRE_SETTING_ENTRY(key, kind, fallback, setter) t.StaticEntryPoint("set_" #key, &Settings::set_##key);
+#define CROSSWIRE_SETTING_ENTRY(key, kind, fallback, setter, caption, low, high) t.StaticEntryPoint("set_" #key, &Settings::set_##key);
     CROSSWIRE_SETTINGS(CROSSWIRE_SETTING_ENTRY)
 #undef CROSSWIRE_SETTING_ENTRY
-    t.Field("_ads", &Settings::_ads).StaticEntryPoint("set_ads", &Settings::set_ads);
 }
 
 CROSSWIRE_REGISTER(Settings)

@@ -4,43 +4,49 @@
 #include "engine/data/registry.h"
 
 #include <memory>
+#include <span>
 #include <string_view>
 
 // The user settings, one row each: the key (the preference key, the accessor's name, and
 // with a leading '_' the asset's fallback field), how the value is stored, the fallback as the
-// shipped asset sets it, and the component that hands the value to a scene. Everything else
-// about a setting (fields, accessors, entry points, setter components) is made from this table.
+// shipped asset sets it, the component that hands the value to a scene, the text id of its
+// caption on the settings screen (also its row's object name there) and the range its slider
+// covers (a switch ignores it). Everything else about a setting (fields, accessors, entry points,
+// setter components, the settings screen's row) is made from this table.
 //   kind Float: stored as a float. Flag: stored as an int; only a stored 1 reads as on.
 //   Scale: a float that is also the scene's render scale; the render target gets it clamped
 //   to 0.1-1, the store keeps it as set.
-#define CROSSWIRE_SETTINGS(X)                                                   \
-    /* Graphics */                                                              \
-    X(resolution, Scale, 1.0f, SettingsResolutionSetter)                         \
-    X(grass, Flag, false, SettingsGrassSetter)                                   \
-    /* Game */                                                                  \
-    X(ptyrSensitive, Float, 1.0f, SettingsPtyrSensitiveSetter)                   \
-    X(cameraSensitive, Float, 0.0f, SettingsCameraSensitiveSetter)               \
-    /* How much more (or less) an upward look turns than a sideways one, for */ \
-    /* the player's view and the launcher alike: 1 turns both the same. */       \
-    X(verticalLook, Float, 1.0f, SettingsVerticalLookSetter)                     \
-    X(tankChance, Float, 1.0f, SettingsTankChanceSetter)                         \
-    X(btrChance, Float, 1.0f, SettingsBTRChanceSetter)                           \
-    X(solderChance, Float, 1.0f, SettingsSolderChanceSetter)                     \
-    /* Audio */                                                                 \
-    X(effectVolume, Float, 0.0f, SettingsEffectSetter)                           \
-    X(voiceVolume, Float, 0.0f, SettingsVoiceSetter)                             \
-    X(musicVolume, Float, 0.0f, SettingsMusicSetter)                             \
-    /* Aiming the launcher's scope by turning the device: on or off, degrees */ \
-    /* of aim per degree of turn sideways (X) and up and down (Y), and either */ \
-    /* direction reversed. */                                                    \
-    X(gyro, Flag, false, SettingsGyroSetter)                                     \
-    X(gyroSensitiveX, Float, 1.0f, SettingsGyroSensitiveXSetter)                 \
-    X(gyroSensitiveY, Float, 1.0f, SettingsGyroSensitiveYSetter)                 \
-    X(gyroInvertX, Flag, false, SettingsGyroInvertXSetter)                       \
-    X(gyroInvertY, Flag, false, SettingsGyroInvertYSetter)                       \
-    /* The placement preview in blue and striped orange instead of green and */ \
-    /* red, for players who tell those apart badly. */                          \
-    X(previewColourSafe, Flag, false, SettingsPreviewColourSafeSetter)
+#define CROSSWIRE_SETTINGS(X)                                                                          \
+    /* Graphics */                                                                                     \
+    X(resolution, Scale, 1.0f, SettingsResolutionSetter, "Resolution", 0, 1)                            \
+    X(grass, Flag, false, SettingsGrassSetter, "Grass", 0, 1)                                           \
+    /* Game */                                                                                         \
+    X(ptyrSensitive, Float, 1.0f, SettingsPtyrSensitiveSetter, "PtyrSensitive", 0, 1)                   \
+    X(cameraSensitive, Float, 0.0f, SettingsCameraSensitiveSetter, "CameraSensitive", 0, 1)             \
+    /* How much more (or less) an upward look turns than a sideways one, for */                        \
+    /* the player's view and the launcher alike: 1 turns both the same. */                              \
+    X(verticalLook, Float, 1.0f, SettingsVerticalLookSetter, "VerticalLook", 0.5f, 1.5f)                \
+    X(tankChance, Float, 1.0f, SettingsTankChanceSetter, "TankChance", 0, 1)                            \
+    X(btrChance, Float, 1.0f, SettingsBTRChanceSetter, "BTRChance", 0, 1)                               \
+    X(solderChance, Float, 1.0f, SettingsSolderChanceSetter, "SolderChance", 0, 1)                      \
+    /* Audio */                                                                                        \
+    X(effectVolume, Float, 0.0f, SettingsEffectSetter, "EffectVolume", 0, 1)                            \
+    X(voiceVolume, Float, 0.0f, SettingsVoiceSetter, "VoiceVolume", 0, 1)                               \
+    X(musicVolume, Float, 0.0f, SettingsMusicSetter, "MusicVolume", 0, 1)                               \
+    /* Interstitial adverts on or off: a setting of the shell beside the user */                       \
+    /* settings. */                                                                                     \
+    X(ads, Flag, true, SettingsAdsSetter, "Adverts", 0, 1)                                              \
+    /* Aiming the launcher's scope by turning the device: on or off, degrees */                        \
+    /* of aim per degree of turn sideways (X) and up and down (Y), and either */                        \
+    /* direction reversed. */                                                                           \
+    X(gyro, Flag, false, SettingsGyroSetter, "Gyro", 0, 1)                                              \
+    X(gyroSensitiveX, Float, 1.0f, SettingsGyroSensitiveXSetter, "GyroSensitiveX", 0, 2)                \
+    X(gyroSensitiveY, Float, 1.0f, SettingsGyroSensitiveYSetter, "GyroSensitiveY", 0, 2)                \
+    X(gyroInvertX, Flag, false, SettingsGyroInvertXSetter, "GyroInvertX", 0, 1)                         \
+    X(gyroInvertY, Flag, false, SettingsGyroInvertYSetter, "GyroInvertY", 0, 1)                         \
+    /* The placement preview in blue and striped orange instead of green and */                        \
+    /* red, for players who tell those apart badly. */                                                 \
+    X(previewColourSafe, Flag, false, SettingsPreviewColourSafeSetter, "PreviewColours", 0, 1)
 
 // How each kind of setting is read from and written to the preference store.
 namespace settings_kind {
@@ -59,6 +65,21 @@ struct Scale : Float {
 };
 }  // namespace settings_kind
 
+// One row of the settings table as the settings screen reads it: a switch has the flag's
+// accessors, a slider the float's.
+struct SettingRow {
+    const char* key;
+    const char* caption;
+    float minValue;
+    float maxValue;
+    float (*getFloat)();
+    void (*setFloat)(float);
+    bool (*getFlag)();
+    void (*setFlag)(bool);
+
+    [[nodiscard]] bool isSwitch() const { return getFlag != nullptr; }
+};
+
 // Every read asks the preference store, falling back to the field of the "Settings" data asset
 // when the key was never written; every write goes to the store. Nothing is cached and nothing
 // is validated: the settings screen's sliders are the only bounds.
@@ -66,18 +87,16 @@ class Settings : public engine::Asset {
 public:
     static constexpr std::string_view kAssetPath = "Settings";
 
-#define CROSSWIRE_SETTING_MEMBERS(key, kind, fallback, setter)     \
+#define CROSSWIRE_SETTING_MEMBERS(key, kind, fallback, setter, caption, low, high) \
     settings_kind::kind::Value _##key = fallback;                  \
     [[nodiscard]] static settings_kind::kind::Value key();         \
     static void set_##key(settings_kind::kind::Value value);
     CROSSWIRE_SETTINGS(CROSSWIRE_SETTING_MEMBERS)
 #undef CROSSWIRE_SETTING_MEMBERS
 
-    // Interstitial adverts on or off: a setting of the shell beside the user settings, stored
-    // like grass under "ads", with no setter component of its own.
-    bool _ads = true;
-    [[nodiscard]] static bool ads();
-    static void set_ads(bool value);
+    // The table's rows in its order, and the one of a key (nullptr for a key it lacks).
+    [[nodiscard]] static std::span<const SettingRow> Rows();
+    [[nodiscard]] static const SettingRow* Row(std::string_view key);
 
     static void Register(engine::TypeBuilder<Settings>& t);
 

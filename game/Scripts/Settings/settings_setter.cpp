@@ -1,5 +1,5 @@
 #include "game/Scripts/Settings/settings_setter.h"
 
-#define CROSSWIRE_REGISTER_SETTER(key, kind, fallback, Type) CROSSWIRE_REGISTER(Type)
+#define CROSSWIRE_REGISTER_SETTER(key, kind, fallback, Type, caption, low, high) CROSSWIRE_REGISTER(Type)
 CROSSWIRE_SETTINGS(CROSSWIRE_REGISTER_SETTER)
 #undef CROSSWIRE_REGISTER_SETTER

@@ -168,6 +168,35 @@ TEST_F(SettingsTest, EachSettingComponentRaisesItsValueOnceAtCreation) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
+// A setting written while the map runs reaches the objects that read it, as a slider moved in the
+// pause menu must; a listener that writes the setting back cannot start the round again.
+TEST_F(SettingsTest, ALiveSettingComponentHandsOnEveryLaterWriteOfItsOwnSettingOnly) {
+    std::vector<float> heard;
+    std::vector<bool> switched;
+    auto* music = Make("Music")->AddComponent<SettingsMusicSetter>();
+    music->onSet.AddListener([&heard](float v) {
+        heard.push_back(v);
+        Settings::set_musicVolume(v / 2);  // written back, as a control that echoes would
+    });
+    auto* grass = Make("Grass")->AddComponent<SettingsGrassSetter>();
+    grass->onSet.AddListener([&switched](bool v) { switched.push_back(v); });
+    engine::GameObject* away = Make("Away");
+    away->AddComponent<SettingsMusicSetter>()->onSet.AddListener([&heard](float v) { heard.push_back(-v); });
+    away->SetActive(false);
+    heard.clear();
+    switched.clear();
+
+    Settings::set_musicVolume(0.8f);
+    EXPECT_EQ(heard, std::vector<float>{0.8f}) << "once, and not by the inactive one";
+    EXPECT_FLOAT_EQ(Settings::musicVolume(), 0.4f) << "the write-back is stored";
+    EXPECT_TRUE(switched.empty()) << "another setting's component hears nothing";
+    Settings::set_grass(false);
+    EXPECT_EQ(switched, std::vector<bool>{false});
+    engine::DestroyImmediate(music->gameObject());
+    Settings::set_musicVolume(0.3f);
+    EXPECT_EQ(heard, std::vector<float>{0.8f}) << "a destroyed one hears nothing";
+}
+
 TEST_F(SettingsTest, AMissingAssetIsAnErrorNamingItsPath) {
     const auto empty = dataDir / "no-content";
     std::filesystem::create_directories(empty);

@@ -1,3 +1,0 @@
-#include "game/Mediation/settings_ads_setter.h"
-
-CROSSWIRE_REGISTER(SettingsAdsSetter)

@@ -25,7 +25,11 @@ function(crosswire_module name dir)
 endfunction()
 
 # crosswire_test(NAME dir DEPS ... [ENV VAR=VALUE ...]): one GoogleTest executable from every .cpp
-# below dir, run by ctest with the content folders and any extra variables in its environment.
+# below dir, run by ctest as one entry (label "unit") with the content folders and any extra
+# variables in its environment. One process per program rather than per case: the programs pass
+# whole and shuffled, and a case that fails still shows its name and message in the brief output
+# (one that crashes is named by the listener in tests/support/running_case.h). A single case:
+# `build/debug/tests/NAME --gtest_filter=Suite.Case`.
 function(crosswire_test name dir)
   cmake_parse_arguments(T "" "" "DEPS;ENV" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -37,11 +41,11 @@ function(crosswire_test name dir)
   # Fixtures are found from the source tree, whatever path the compiler was given.
   target_compile_definitions(${name} PRIVATE "CROSSWIRE_TESTS_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}\"")
   crosswire_warnings(${name})
-  # The tests run under `cmake -E env` so every variable reaches them (a list given to
-  # gtest_discover_tests as ENVIRONMENT is split apart on the way).
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;CROSSWIRE_CONTENT=${PROJECT_SOURCE_DIR}/content;CROSSWIRE_BUILD_CONTENT=${PROJECT_BINARY_DIR}/content;ALSOFT_DRIVERS=null;${T_ENV}")
-  # Disabled tests of a suite named "...Probe" are run only by other tests, in a child process
-  # whose outcome they check; ctest does not list them.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*Probe.DISABLED_*")
+  # Under `cmake -E env` so every variable reaches the program. Disabled tests (the "...Probe"
+  # suites, run only by other tests in a child process whose outcome they check) stay unrun.
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env CROSSWIRE_CONTENT=${PROJECT_SOURCE_DIR}/content
+      CROSSWIRE_BUILD_CONTENT=${PROJECT_BINARY_DIR}/content ALSOFT_DRIVERS=null ${T_ENV}
+      $<TARGET_FILE:${name}> --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES LABELS unit)
 endfunction()

@@ -3,19 +3,13 @@
 // directly; each is run in a child copy of this program and its outcome read from there.
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "tests/support/child_run.h"
 #include "tests/support/engine_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
 #include <stdexcept>
 #include <string>
-
-extern char** environ;
 
 using testing_support::EngineFixture;
 using testing_support::LifecycleRecorder;
@@ -84,43 +78,6 @@ TEST(DeclaredErrorPlainProbe, DISABLED_DeclaredWithoutFixture) {
     engine::Log::Error("a plain failure");
 }
 
-struct Outcome {
-    int exitCode = -1;
-    std::string output;
-};
-
-// Runs one probe in a child copy of this program.
-Outcome RunProbe(const std::string& name) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::string self = "/proc/self/exe";
-    std::string filter = "--gtest_filter=" + name;
-    std::string disabled = "--gtest_also_run_disabled_tests";
-    std::array<char*, 4> argv{self.data(), filter.data(), disabled.data(), nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    Outcome out;
-    if (rc != 0) {
-        ::close(pipeFds[0]);
-        return out;
-    }
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) out.output.append(buffer, size_t(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
-}
-
 struct ProbeCase {
     const char* probe;
     bool passes;
@@ -133,7 +90,7 @@ class DeclaredErrors : public ::testing::TestWithParam<ProbeCase> {};
 
 TEST_P(DeclaredErrors, DecideTheProbesOutcome) {
     const ProbeCase& c = GetParam();
-    const Outcome out = RunProbe(c.probe);
+    const testing_support::ChildRun out = testing_support::RunSelf(c.probe);
     // The probe must really have run, or a pass proves nothing.
     ASSERT_NE(out.output.find("[ RUN      ] " + std::string(c.probe)), std::string::npos) << out.output;
     EXPECT_EQ(out.exitCode == 0, c.passes) << out.output;

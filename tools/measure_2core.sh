@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Times a clean build and the whole test suite on two pinned cores, the way a two-core developer
+# machine or CI runs them: a fresh clone of the committed tree, no compiler cache, then the
+# README's test command split into its build and its test half.
+#
+#   bash tools/measure_2core.sh [--cores 0,1] [--keep] [REV]
+#
+# REV (default HEAD) is the commit to clone. Prints
+#   figure build_2core_s: X   wall seconds of configure and build (every build the suite needs)
+#   figure suite_cpu_s: X     CPU seconds (user + system, children included) of the suite
+#   figure suite_2core_s: X   wall seconds of the suite
+# and the slowest tests. The cores should be quiet: other work on them lengthens every figure.
+set -euo pipefail
+cores=0,1
+keep=0
+rev=HEAD
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --cores) cores="$2"; shift 2 ;;
+    --keep) keep=1; shift ;;
+    *) rev="$1"; shift ;;
+  esac
+done
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs=$(awk -F, '{print NF}' <<<"$cores")
+work="$(mktemp -d "${TMPDIR:-/tmp}/crosswire-measure.XXXXXX")"
+if [ "$keep" = 0 ]; then
+  trap 'rm -rf "$work"' EXIT
+fi
+git clone -q --no-hardlinks "$here" "$work/src"
+git -C "$work/src" checkout -q "$rev"
+cd "$work/src"
+echo "measuring $(git log -1 --format='%h %s') in $work/src on cores $cores (-j$jobs)"
+
+# No warm cache may shorten the build, and the launcher others export must not reach it.
+export CCACHE_DISABLE=1
+unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
+pin=(taskset -c "$cores")
+
+TIMEFORMAT='%R %U %S'
+{ time "${pin[@]}" bash -c "cmake --preset debug >'$work/configure.log' && cmake --build --preset debug -j$jobs >'$work/build.log'" ; } 2>"$work/build.time" \
+  || { tail -40 "$work/build.log"; echo "the build failed"; exit 1; }
+read -r build_wall build_user build_sys <"$work/build.time"
+
+status=0
+{ time "${pin[@]}" ctest --preset debug -j"$jobs" >"$work/ctest.log" 2>&1 ; } 2>"$work/suite.time" || status=$?
+read -r suite_wall suite_user suite_sys <"$work/suite.time"
+tail -5 "$work/ctest.log"
+echo "slowest tests:"
+grep -E '^ *[0-9]+/[0-9]+ Test +#' "$work/ctest.log" | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' \
+  | sort -rn | head -12 | awk '{printf "  %8.1f s  %s\n", $1, $2}'
+
+echo "build CPU: $(awk -v u="$build_user" -v s="$build_sys" 'BEGIN{printf "%.0f", u+s}') s"
+echo "figure build_2core_s: $(printf '%.0f' "$build_wall")"
+echo "figure suite_cpu_s: $(awk -v u="$suite_user" -v s="$suite_sys" 'BEGIN{printf "%.0f", u+s}')"
+echo "figure suite_2core_s: $(printf '%.0f' "$suite_wall")"
+if [ "$status" -ne 0 ]; then
+  echo "the suite failed (ctest exit status $status); its log: $work/ctest.log"
+  [ "$keep" = 1 ] || cp "$work/ctest.log" "${TMPDIR:-/tmp}/crosswire-measure-ctest.log"
+  exit "$status"
+fi

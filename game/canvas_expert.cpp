@@ -8,7 +8,7 @@ engine::Canvas* CanvasExpert::canvas() {
 }
 
 void CanvasExpert::Register(engine::TypeBuilder<CanvasExpert>& t) {
-    t.Name("CanvasExpert").GameLogic().Field("_canvas", &CanvasExpert::_canvas);
+    t.Name("CanvasExpert").Field("_canvas", &CanvasExpert::_canvas);
 }
 
 CROSSWIRE_REGISTER(CanvasExpert)

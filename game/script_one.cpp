@@ -13,7 +13,7 @@ void ScriptOne::OnCreate() {
 }
 
 void ScriptOne::Register(engine::TypeBuilder<ScriptOne>& t) {
-    t.Name("ScriptOne").GameLogic().Field("canvasExpert", &ScriptOne::canvasExpert);
+    t.Name("ScriptOne").Field("canvasExpert", &ScriptOne::canvasExpert);
 }
 
 CROSSWIRE_REGISTER(ScriptOne)

@@ -656,9 +656,6 @@ public:
         if (_t.info) _t.info->base = &TypeOf<B>();
         return *this;
     }
-    // Changes nothing: whether a type is game logic follows from its namespace (TypeInfo), so
-    // no registration has to say it. Kept so registrations that still say it compile.
-    TypeBuilder& GameLogic() { return *this; }
     template <typename C, typename V>
     TypeBuilder& Field(std::string name, V C::*member) {
         static_assert(std::is_base_of_v<C, T>, "the member must belong to the type");

@@ -78,7 +78,6 @@ void Ads::ReleasePause() {
 
 void Ads::Register(engine::TypeBuilder<Ads>& t) {
     t.Name("Ads")
-        .GameLogic()
         .Field("countText", &Ads::countText)
         .Field("delay", &Ads::delay)
         .Field("callCount", &Ads::callCount)

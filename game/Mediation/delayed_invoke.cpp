@@ -11,7 +11,7 @@ void DelayedInvoke::OnFrame() {
 }
 
 void DelayedInvoke::Register(engine::TypeBuilder<DelayedInvoke>& t) {
-    t.Name("DelayedInvoke").GameLogic().Field("delayMin", &DelayedInvoke::delayMin).Field("invoke", &DelayedInvoke::invoke);
+    t.Name("DelayedInvoke").Field("delayMin", &DelayedInvoke::delayMin).Field("invoke", &DelayedInvoke::invoke);
 }
 
 CROSSWIRE_REGISTER(DelayedInvoke)

@@ -52,7 +52,6 @@ engine::Routine SceneManager::Loading(int index) {
 
 void SceneManager::Register(engine::TypeBuilder<SceneManager>& t) {
     t.Name("SceneManager")
-        .GameLogic()
         .Field("loadScreen", &SceneManager::loadScreen)
         .Field("slider", &SceneManager::slider)
         .Field("prorgressText", &SceneManager::prorgressText)

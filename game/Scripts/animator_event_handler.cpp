@@ -11,7 +11,7 @@ void AnimatorEventHandler::AnimatorEvent::Register(engine::TypeBuilder<AnimatorE
 }
 
 void AnimatorEventHandler::Register(engine::TypeBuilder<AnimatorEventHandler>& t) {
-    t.Name("AnimatorEventHandler").GameLogic().Field("events", &AnimatorEventHandler::events).EntryPoint("OnEvent", &AnimatorEventHandler::OnEvent);
+    t.Name("AnimatorEventHandler").Field("events", &AnimatorEventHandler::events).EntryPoint("OnEvent", &AnimatorEventHandler::OnEvent);
 }
 
 CROSSWIRE_REGISTER(AnimatorEventHandler)

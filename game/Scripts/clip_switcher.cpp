@@ -66,7 +66,6 @@ void ClipSwitcher::Clip::Register(engine::TypeBuilder<Clip>& t) { t.Name("ClipSw
 
 void ClipSwitcher::Register(engine::TypeBuilder<ClipSwitcher>& t) {
     t.Name("ClipSwitcher")
-        .GameLogic()
         .Field("current", &ClipSwitcher::current)
         .Field("_volume", &ClipSwitcher::_volume)
         .Field("clips", &ClipSwitcher::clips)

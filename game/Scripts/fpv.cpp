@@ -117,7 +117,6 @@ void FPV::OnDestroy() {
 
 void FPV::Register(engine::TypeBuilder<FPV>& t) {
     t.Name("FPV")
-        .GameLogic()
         .Field("speed", &FPV::speed)
         .Field("rigidbodyMove", &FPV::rigidbodyMove)
         .Field("rotationSpeed", &FPV::rotationSpeed)

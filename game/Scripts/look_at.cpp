@@ -44,7 +44,6 @@ void LookAt::OnFrame() {
 
 void LookAt::Register(engine::TypeBuilder<LookAt>& t) {
     t.Name("LookAt")
-        .GameLogic()
         .Field("target", &LookAt::target)
         .Field("parent", &LookAt::parent)
         .Field("speed", &LookAt::speed);

@@ -7,7 +7,7 @@ void MusicVoumeListener::OnFrame() {
 }
 
 void MusicVoumeListener::Register(engine::TypeBuilder<MusicVoumeListener>& t) {
-    t.Name("MusicVoumeListener").GameLogic().Field("target", &MusicVoumeListener::target);
+    t.Name("MusicVoumeListener").Field("target", &MusicVoumeListener::target);
 }
 
 CROSSWIRE_REGISTER(MusicVoumeListener)

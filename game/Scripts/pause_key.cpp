@@ -7,7 +7,7 @@ void PauseKey::OnActivate() { engine::KeyboardControls::onPause.Add(this, &Pause
 void PauseKey::OnDeactivate() { engine::KeyboardControls::onPause.Remove(this, &PauseKey::Pressed); }
 
 void PauseKey::Register(engine::TypeBuilder<PauseKey>& t) {
-    t.Name("PauseKey").GameLogic().Field("onPause", &PauseKey::onPause);
+    t.Name("PauseKey").Field("onPause", &PauseKey::onPause);
 }
 
 CROSSWIRE_REGISTER(PauseKey)

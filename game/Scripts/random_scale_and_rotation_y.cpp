@@ -92,7 +92,6 @@ void RandomScaleAndRotationY::MoveToGround(engine::Transform& child) const {
 
 void RandomScaleAndRotationY::Register(engine::TypeBuilder<RandomScaleAndRotationY>& t) {
     t.Name("RandomScaleAndRotationY")
-        .GameLogic()
         .Field("scaleBase", &RandomScaleAndRotationY::scaleBase)
         .Field("scaleOffset", &RandomScaleAndRotationY::scaleOffset)
         .Field("rotationOffset", &RandomScaleAndRotationY::rotationOffset)

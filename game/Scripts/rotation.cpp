@@ -8,6 +8,6 @@ void Rotation::OnFrame() {
     self->set_localRotation(self->localRotation() * engine::Quat::Euler(offset));
 }
 
-void Rotation::Register(engine::TypeBuilder<Rotation>& t) { t.Name("Rotation").GameLogic().Field("offset", &Rotation::offset); }
+void Rotation::Register(engine::TypeBuilder<Rotation>& t) { t.Name("Rotation").Field("offset", &Rotation::offset); }
 
 CROSSWIRE_REGISTER(Rotation)

@@ -7,7 +7,7 @@ void SelectButtonSound::OnPointerEnter(engine::PointerEventData& /*eventData*/) 
 }
 
 void SelectButtonSound::Register(engine::TypeBuilder<SelectButtonSound>& t) {
-    t.Name("SelectButtonSound").GameLogic().Field("clip", &SelectButtonSound::clip);
+    t.Name("SelectButtonSound").Field("clip", &SelectButtonSound::clip);
 }
 
 CROSSWIRE_REGISTER(SelectButtonSound)

@@ -20,7 +20,6 @@ void Trigger::OnTriggerExit(engine::Collider& other) {
 
 void Trigger::Register(engine::TypeBuilder<Trigger>& t) {
     t.Name("Trigger")
-        .GameLogic()
         .Field("targetTag", &Trigger::targetTag)
         .Field("onTriggerEnter", &Trigger::onTriggerEnter)
         .Field("onTriggerExit", &Trigger::onTriggerExit);

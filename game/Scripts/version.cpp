@@ -8,6 +8,6 @@ void Version::OnStart() {
     if (auto* text = GetComponent<Varnelo::Translator::TranslatedText>()) text->SetValue(engine::Application::version());
 }
 
-void Version::Register(engine::TypeBuilder<Version>& t) { t.Name("Version").GameLogic(); }
+void Version::Register(engine::TypeBuilder<Version>& t) { t.Name("Version"); }
 
 CROSSWIRE_REGISTER(Version)

@@ -42,7 +42,7 @@ void UAxis::OnDeactivate() {
 }
 
 void UAxis::Register(engine::TypeBuilder<UAxis>& t) {
-    t.Name("UAxis").GameLogic().Field("id", &UAxis::id).EntryPoint("set_value", &UAxis::set_value);
+    t.Name("UAxis").Field("id", &UAxis::id).EntryPoint("set_value", &UAxis::set_value);
 }
 
 }  // namespace Varnelo::UIInputSystem

@@ -54,7 +54,6 @@ void UButton::OnDeactivate() {
 
 void UButton::Register(engine::TypeBuilder<UButton>& t) {
     t.Name("UButton")
-        .GameLogic()
         .Field("id", &UButton::id)
         .EntryPoint("OnPointerDown", &UButton::OnPointerDown)
         .EntryPoint("OnPointerUp", &UButton::OnPointerUp);

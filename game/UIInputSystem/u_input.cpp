@@ -86,7 +86,7 @@ bool UInput::Enlist(UAxis& axis, const std::string& id) { return Enter(axises(),
 void UInput::Delist(UButton& button, const std::string& id) { Leave(buttons(), button, id); }
 void UInput::Delist(UAxis& axis, const std::string& id) { Leave(axises(), axis, id); }
 
-void UInput::Register(engine::TypeBuilder<UInput>& t) { t.Name("UInput").GameLogic(); }
+void UInput::Register(engine::TypeBuilder<UInput>& t) { t.Name("UInput"); }
 
 }  // namespace Varnelo::UIInputSystem
 

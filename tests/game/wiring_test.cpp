@@ -24,7 +24,7 @@ public:
     void Answer(BoolReference& result) { result.value = answer; }
 
     static void Register(engine::TypeBuilder<ScriptedCheck>& t) {
-        t.Name("ScriptedCheck").GameLogic().Field("answer", &ScriptedCheck::answer).EntryPoint("Answer", &ScriptedCheck::Answer);
+        t.Name("ScriptedCheck").Field("answer", &ScriptedCheck::answer).EntryPoint("Answer", &ScriptedCheck::Answer);
     }
 };
 CROSSWIRE_REGISTER(ScriptedCheck)

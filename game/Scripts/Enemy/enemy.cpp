@@ -53,7 +53,6 @@ void Enemy::OnBombDetonate(Bomb* bomb, engine::ContactPoint /*contactPoint*/) {
 
 void Enemy::Register(engine::TypeBuilder<Enemy>& t) {
     t.Name("Enemy")
-        .GameLogic()
         .Field("enemyTag", &Enemy::enemyTag)
         .Field("explosionForce", &Enemy::explosionForce)
         .Field("deadBodyLivetime", &Enemy::deadBodyLivetime)

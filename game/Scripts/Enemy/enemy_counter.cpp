@@ -65,7 +65,6 @@ void EnemyCounter::EnemyType::Register(engine::TypeBuilder<EnemyType>& t) {
 
 void EnemyCounter::Register(engine::TypeBuilder<EnemyCounter>& t) {
     t.Name("EnemyCounter")
-        .GameLogic()
         .Field("_enemyTypes", &EnemyCounter::_enemyTypes)
         .Field("onTotalChanged", &EnemyCounter::onTotalChanged)
         .StaticEntryPoint("OnEnemyEnable", &EnemyCounter::OnEnemyEnable)

@@ -65,7 +65,6 @@ void TankEnemy::OnBecameVisible() { onBecameVisible.Invoke(); }
 void TankEnemy::Register(engine::TypeBuilder<TankEnemy>& t) {
     t.Name("TankEnemy")
         .Base<Enemy>()
-        .GameLogic()
         .Field("lookAt", &TankEnemy::lookAt)
         .Field("bullet", &TankEnemy::bullet)
         .Field("onBecameVisible", &TankEnemy::onBecameVisible)

@@ -127,7 +127,6 @@ engine::Routine CameraController::ShakeRoutine(Vec2 velocity) {
 
 void CameraController::Register(engine::TypeBuilder<CameraController>& t) {
     t.Name("CameraController")
-        .GameLogic()
         .Field("_camera", &CameraController::_camera)
         .Field("_rotation", &CameraController::_rotation)
         .Field("_offset", &CameraController::_offset)

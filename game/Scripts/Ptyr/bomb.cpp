@@ -71,7 +71,6 @@ void Bomb::Detonate(const engine::ContactPoint& contact) {
 
 void Bomb::Register(engine::TypeBuilder<Bomb>& t) {
     t.Name("Bomb")
-        .GameLogic()
         .Field("force", &Bomb::force)
         .Field("isTankBullet", &Bomb::isTankBullet)
         .Field("explosionClip", &Bomb::explosionClip)

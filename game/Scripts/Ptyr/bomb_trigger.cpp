@@ -19,7 +19,6 @@ void BombTrigger::OnTriggerExit(engine::Collider& other) {
 
 void BombTrigger::Register(engine::TypeBuilder<BombTrigger>& t) {
     t.Name("BombTrigger")
-        .GameLogic()
         .Field("onTriggerEnter", &BombTrigger::onTriggerEnter)
         .Field("onTriggerExit", &BombTrigger::onTriggerExit);
 }

@@ -195,9 +195,7 @@ void Ptyr::Fire() {
 
     const float x = engine::Random::Range(-1.0f, 1.0f);
     const float y = engine::Random::Range(-1.0f, 1.0f);
-    engine::Vec2 kick{x, y};
-    const float length = kick.magnitude();
-    kick = length > 0.00001f ? kick / length : engine::Vec2{0, 0};
+    const engine::Vec2 kick = engine::Vec2{x, y}.normalized();
     if (CameraController* head = bodyController.get()) head->Shake(kick * kRecoil);
 }
 
@@ -306,7 +304,6 @@ void Ptyr::ShowButton(std::string_view id, bool shown) {
 
 void Ptyr::Register(engine::TypeBuilder<Ptyr>& t) {
     t.Name("Ptyr")
-        .GameLogic()
         .Field("animator", &Ptyr::animator)
         .Field("cameraScope", &Ptyr::cameraScope)
         .Field("bodyController", &Ptyr::bodyController)

@@ -78,7 +78,6 @@ void Rocket::OnPhysicsStep() {
 void Rocket::Register(engine::TypeBuilder<Rocket>& t) {
     t.Name("Rocket")
         .Base<Bomb>()
-        .GameLogic()
         .Field("speed", &Rocket::speed)
         .Field("rotationSpeed", &Rocket::rotationSpeed)
         .Field("fireClip", &Rocket::fireClip)

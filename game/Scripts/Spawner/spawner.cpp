@@ -34,10 +34,7 @@ engine::Vec3 Spawner::randomRangedDistance(engine::Vec3 spread) const {
     const float x = engine::Random::Range(-spread.x, spread.x);
     const float y = engine::Random::Range(-spread.y, spread.y);
     const float z = engine::Random::Range(-spread.z, spread.z);
-    const engine::Vec3 r{x, y, z};
-    const float length = r.magnitude();
-    if (length > 0.00001f) return r / length * distance;
-    return {};
+    return engine::Vec3{x, y, z}.normalized() * distance;
 }
 
 void Spawner::InstantiateInChildrens(engine::GameObject* original) {
@@ -84,7 +81,6 @@ void Spawner::SpawnAt(const engine::GameObject& original, engine::Transform* poi
 
 void Spawner::Register(engine::TypeBuilder<Spawner>& t) {
     t.Name("Spawner")
-        .GameLogic()
         .Field("onStart", &Spawner::onStart)
         .Field("delayedCall", &Spawner::delayedCall)
         .Field("minDelay", &Spawner::minDelay)

@@ -187,7 +187,6 @@ void Car::ShowDragArea(bool shown) {
 
 void Car::Register(engine::TypeBuilder<Car>& t) {
     t.Name("Car")
-        .GameLogic()
         .Field("animator", &Car::animator)
         .Field("vehicle", &Car::vehicle)
         .Field("ai", &Car::ai)

@@ -1,5 +1,5 @@
 #include "game/Scripts/Teleporter/display.h"
 
-void Display::Register(engine::TypeBuilder<Display>& t) { t.Name("Display").GameLogic(); }
+void Display::Register(engine::TypeBuilder<Display>& t) { t.Name("Display"); }
 
 CROSSWIRE_REGISTER(Display)

@@ -71,7 +71,6 @@ engine::Button* SmartPhone::CreateButton() {
 
 void SmartPhone::Register(engine::TypeBuilder<SmartPhone>& t) {
     t.Name("SmartPhone")
-        .GameLogic()
         .Field("leftDownPivot", &SmartPhone::leftDownPivot)
         .Field("upRightPivot", &SmartPhone::upRightPivot)
         .Field("travelButtons", &SmartPhone::travelButtons)

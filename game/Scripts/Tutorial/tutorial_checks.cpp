@@ -129,7 +129,6 @@ void TutorialChecks::PlayerCanMove(BoolReference& result) {
 
 void TutorialChecks::Register(engine::TypeBuilder<TutorialChecks>& t) {
     t.Name("TutorialChecks")
-        .GameLogic()
         .EntryPoint("set_tankIsDead", &TutorialChecks::set_tankIsDead)
         .EntryPoint("StickTested", &TutorialChecks::StickTested)
         .EntryPoint("DragCheck", &TutorialChecks::DragCheck)

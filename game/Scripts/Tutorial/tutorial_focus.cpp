@@ -37,7 +37,6 @@ void TutorialFocus::Element::Register(engine::TypeBuilder<Element>& t) {
 
 void TutorialFocus::Register(engine::TypeBuilder<TutorialFocus>& t) {
     t.Name("TutorialFocus")
-        .GameLogic()
         .Field("elements", &TutorialFocus::elements)
         .EntryPoint("EnableElement", &TutorialFocus::EnableElement)
         .EntryPoint("EnableAllElements", &TutorialFocus::EnableAllElements)

@@ -6,7 +6,6 @@ void EyesAxis::OnOpen() { onOpen.Invoke(); }
 
 void EyesAxis::Register(engine::TypeBuilder<EyesAxis>& t) {
     t.Name("EyesAxis")
-        .GameLogic()
         .Property("direction", &EyesAxis::direction, &EyesAxis::set_direction)
         .EntryPoint("OnClose", &EyesAxis::OnClose)
         .EntryPoint("OnOpen", &EyesAxis::OnOpen);

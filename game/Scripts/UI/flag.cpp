@@ -10,7 +10,6 @@ void Flag::Toggle() { set_value(!_value); }
 
 void Flag::Register(engine::TypeBuilder<Flag>& t) {
     t.Name("Flag")
-        .GameLogic()
         .Field("onTrue", &Flag::onTrue)
         .Field("onFalse", &Flag::onFalse)
         .EntryPoint("set_value", &Flag::set_value)

@@ -48,7 +48,7 @@ void JoyAxis::OnActivate() {
 }
 
 void JoyAxis::Register(engine::TypeBuilder<JoyAxis>& t) {
-    t.Name("JoyAxis").GameLogic().EntryPoint("set_direction", &JoyAxis::set_direction);
+    t.Name("JoyAxis").EntryPoint("set_direction", &JoyAxis::set_direction);
 }
 
 CROSSWIRE_REGISTER(JoyAxis)

@@ -53,7 +53,6 @@ void PointerDragHook::OnDeactivate() {
 
 void PointerDragHook::Register(engine::TypeBuilder<PointerDragHook>& t) {
     t.Name("PointerDragHook")
-        .GameLogic()
         .Field("onBeginDragEvent", &PointerDragHook::onBeginDragEvent)
         .Field("onDragEvent", &PointerDragHook::onDragEvent)
         .Field("onEndDragEvent", &PointerDragHook::onEndDragEvent)

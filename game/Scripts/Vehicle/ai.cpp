@@ -102,8 +102,7 @@ void AI::OnFrame() {
     speed.Invoke(std::min(speedRatio * d2, maxSpeed));
 
     const Vec3 v = transform()->InverseTransformDirection(marker->position() - bodyPosition);
-    const float length = v.magnitude();
-    direction.Invoke(length > 0.00001f ? v / length : Vec3::zero());
+    direction.Invoke(v.normalized());
 
     // The listeners may have moved things.
     if (!Ready()) return;
@@ -136,7 +135,6 @@ void AI::OnDeactivate() {
 
 void AI::Register(engine::TypeBuilder<AI>& t) {
     t.Name("AI")
-        .GameLogic()
         .Field("target", &AI::target)
         .Field("isPath", &AI::isPath)
         .Field("triggerDistance", &AI::triggerDistance)

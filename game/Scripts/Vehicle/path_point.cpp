@@ -21,7 +21,6 @@ void PathPoint::OnCreate() { _childIndex = transform()->GetSiblingIndex(); }
 
 void PathPoint::Register(engine::TypeBuilder<PathPoint>& t) {
     t.Name("PathPoint")
-        .GameLogic()
         .Field("forward", &PathPoint::forward)
         .Field("backward", &PathPoint::backward)
         .EntryPoint("set_childIndex", &PathPoint::set_childIndex);

@@ -66,7 +66,7 @@ void Vehicle::SteerLookAt(Vec3 direction) {
     float angle = 0;
     if (lengths >= 1e-15f) {
         const float cosine = std::clamp(Vec3::Dot(flat, Vec3::forward()) / lengths, -1.0f, 1.0f);
-        angle = std::acos(cosine) * 57.29578f;
+        angle = std::acos(cosine) * engine::Mathf::Rad2Deg;
     }
     if (direction.x < 0) angle = -angle;
     _steerAngle = std::clamp(angle, -maxSteerAngle, maxSteerAngle);
@@ -112,7 +112,6 @@ void Vehicle::Wheel::Register(engine::TypeBuilder<Wheel>& t) {
 
 void Vehicle::Register(engine::TypeBuilder<Vehicle>& t) {
     t.Name("Vehicle")
-        .GameLogic()
         .Field("maxSteerAngle", &Vehicle::maxSteerAngle)
         .Field("maxSpeed", &Vehicle::maxSpeed)
         .Field("brakeTorque", &Vehicle::brakeTorque)

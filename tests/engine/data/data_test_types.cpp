@@ -29,7 +29,6 @@ void Receiver::Point(engine::GameObject* o) { lastObject = o; }
 
 void Receiver::Register(engine::TypeBuilder<Receiver>& t) {
     t.Name("Receiver")
-        .GameLogic()
         .Field("label", &Receiver::label)
         .EntryPoint("Ping", &Receiver::Ping)
         .EntryPoint("SetFloat", &Receiver::SetFloat)
@@ -40,7 +39,6 @@ CROSSWIRE_REGISTER(Receiver)
 
 void Vehicle::Register(engine::TypeBuilder<Vehicle>& t) {
     t.Name("Vehicle")
-        .GameLogic()
         .Field("speed", &Vehicle::speed)
         .Field("gears", &Vehicle::gears)
         .Field("label", &Vehicle::label)
@@ -59,7 +57,7 @@ void Vehicle::Register(engine::TypeBuilder<Vehicle>& t) {
 }
 CROSSWIRE_REGISTER(Vehicle)
 
-void Truck::Register(engine::TypeBuilder<Truck>& t) { t.Name("Truck").Base<Vehicle>().GameLogic().Field("load", &Truck::load); }
+void Truck::Register(engine::TypeBuilder<Truck>& t) { t.Name("Truck").Base<Vehicle>().Field("load", &Truck::load); }
 CROSSWIRE_REGISTER(Truck)
 
 void Tracer::OnCreate() { Journal().push_back(label + ".Create"); }

@@ -24,7 +24,6 @@ public:
 
     static void Register(engine::TypeBuilder<RuntimeProbe>& t) {
         t.Name("RuntimeProbe")
-            .GameLogic()
             .EntryPoint("OnAnimationEvent", &RuntimeProbe::OnAnimationEvent)
             .EntryPoint("OnPressed", &RuntimeProbe::OnPressed);
     }

@@ -17,7 +17,7 @@ namespace runtime_testing {
 class MaskProbe : public engine::Component {
 public:
     engine::LayerMask mask;
-    static void Register(engine::TypeBuilder<MaskProbe>& t) { t.Name("MaskProbe").GameLogic().Field("mask", &MaskProbe::mask); }
+    static void Register(engine::TypeBuilder<MaskProbe>& t) { t.Name("MaskProbe").Field("mask", &MaskProbe::mask); }
 };
 CROSSWIRE_REGISTER(MaskProbe)
 

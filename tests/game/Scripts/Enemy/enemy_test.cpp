@@ -48,7 +48,7 @@ public:
         if (heard) heard->push_back(what);
     }
     static void Register(engine::TypeBuilder<EnemyWitness>& t) {
-        t.Name("EnemyWitness").GameLogic().EntryPoint("Note", &EnemyWitness::Note);
+        t.Name("EnemyWitness").EntryPoint("Note", &EnemyWitness::Note);
     }
 };
 CROSSWIRE_REGISTER(EnemyWitness)

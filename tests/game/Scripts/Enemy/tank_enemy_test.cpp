@@ -45,7 +45,7 @@ public:
         if (heard) heard->push_back({what, engine::Time::time()});
     }
     static void Register(engine::TypeBuilder<TankWitness>& t) {
-        t.Name("TankWitness").GameLogic().EntryPoint("Note", &TankWitness::Note);
+        t.Name("TankWitness").EntryPoint("Note", &TankWitness::Note);
     }
 };
 CROSSWIRE_REGISTER(TankWitness)

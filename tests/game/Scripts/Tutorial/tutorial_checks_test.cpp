@@ -34,7 +34,7 @@ public:
     [[nodiscard]] Vec2 direction() const override { return _direction; }
     void set_direction(Vec2 value) override { _direction = value; }
 
-    static void Register(engine::TypeBuilder<HeldAxis>& t) { t.Name("HeldAxis").GameLogic(); }
+    static void Register(engine::TypeBuilder<HeldAxis>& t) { t.Name("HeldAxis"); }
 
 private:
     Vec2 _direction;

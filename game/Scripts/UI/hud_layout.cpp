@@ -103,7 +103,7 @@ void HudLayout::ResetLayout() {
 
 void HudLayout::LeftHanded() {
     for (const Default& d : _defaults)
-        if (engine::RectTransform* c = d.control.get()) Place(*c, d.placement.Mirrored());
+        if (engine::RectTransform* c = d.control.get()) Place(*c, HudPlacement::Of(*c).Mirrored());
     Save();
 }
 

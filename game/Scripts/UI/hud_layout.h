@@ -36,7 +36,8 @@ public:
     void Save();
     // Every control back where the scene put it; the stored layout is forgotten.
     void ResetLayout();
-    // The scene's layout mirrored left to right, and kept.
+    // The current layout (the player's moves and sizes included) mirrored left to right, and
+    // kept; a second call mirrors it back.
     void LeftHanded();
 
     // The size of the area the controls live in, in canvas units.

@@ -76,13 +76,15 @@ TEST_F(SettingsRowsTest, EverySettingOfTheTableHasARowThatShowsAndWritesIt) {
         Touch(Path(made) + "/Slider", 0.0f);
         EXPECT_FLOAT_EQ(row.getFloat(), row.minValue);
         EXPECT_EQ(shown->text(), SettingsRows::ValueText(row, row.minValue));
-        // At the maximum the handle reaches past the track's end: a press on its right half takes
-        // hold of it, and a drag from there moves the value.
+        // At the maximum the handle stays on its track, and a press on its right half takes hold
+        // of it: a drag from there moves the value.
         Touch(Path(made) + "/Slider", 1.0f);
         EXPECT_FLOAT_EQ(row.getFloat(), row.maxValue);
         const engine::UIRect handle = At(Path(made) + "/Slider/Handle")->GetComponent<engine::RectTransform>()->screenRect();
-        const engine::UIRect track = slider->GetComponent<engine::RectTransform>()->screenRect();
-        ASSERT_GT(handle.x + handle.width, track.x + track.width + 1) << "the handle's right half lies past the track";
+        const engine::UIRect track = At(Path(made) + "/Slider/Track")->GetComponent<engine::RectTransform>()->screenRect();
+        EXPECT_LE(handle.x + handle.width, track.x + track.width + 0.5f) << "the handle ends with the track";
+        const engine::UIRect travel = slider->GetComponent<engine::RectTransform>()->screenRect();
+        ASSERT_GT(handle.x + handle.width, travel.x + travel.width + 1) << "the handle's right half lies past its travel";
         const engine::Vec2 past{handle.x + handle.width * 0.9f, handle.y + handle.height / 2};
         const engine::Vec2 middle{track.x + track.width / 2, past.y};
         engine::InputSimulator::PointerDown(1, past);

@@ -177,12 +177,25 @@ TEST_F(HudEditorTest, TheLeftHandedPresetMirrorsEveryControlAndResetBringsThemBa
     const std::map<std::string, UIRect> defaults = Controls();
     ASSERT_GE(defaults.size(), 6u);
     OpenEditor();
-    // Something moved first: the preset is the scene's layout mirrored, not the edited one.
+    // Something moved first: the preset mirrors the layout as the player left it, the moved
+    // control included, and a second press mirrors it back.
     Drag(defaults.at("Take").center(), {-200, -50});
+    const std::map<std::string, UIRect> edited = Controls();
+    ASSERT_NE(edited.at("Take").x, defaults.at("Take").x) << "the drag moved the control";
+    Tap("HudEditor/Overlay/Toolbar/LeftHanded");
+    for (const auto& [name, rect] : Controls()) {
+        const UIRect e = edited.at(name);
+        ExpectRect(rect, {kScreen.x - e.x - e.width, e.y, e.width, e.height}, name + " mirrored");
+    }
+    Tap("HudEditor/Overlay/Toolbar/LeftHanded");
+    for (const auto& [name, rect] : Controls()) ExpectRect(rect, edited.at(name), name + " mirrored back");
+    Tap("HudEditor/Overlay/Toolbar/LeftHanded");
+    // The rest of the preset's checks are for the layout as the scene has it.
+    Tap("HudEditor/Overlay/Toolbar/Reset");
     Tap("HudEditor/Overlay/Toolbar/LeftHanded");
     for (const auto& [name, rect] : Controls()) {
         const UIRect d = defaults.at(name);
-        ExpectRect(rect, {kScreen.x - d.x - d.width, d.y, d.width, d.height}, name + " mirrored");
+        ExpectRect(rect, {kScreen.x - d.x - d.width, d.y, d.width, d.height}, name + " mirrored from the defaults");
     }
     EXPECT_GT(Screen("HUD/Move").center().x, kScreen.x / 2) << "the stick goes to the right hand";
     EXPECT_TRUE(CountersKeepTo(engine::HorizontalAlignment::Right)) << "the counters' text by the right edge too";

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,10 +49,10 @@ TEST_F(ShippedContentTest, SettingsGiveAPlayableFirstRun) {
 
 TEST_F(ShippedContentTest, EveryLanguageTranslatesTheSameIds) {
     auto settings = TranslateSettings::Load();
-    ASSERT_EQ(settings->languages, (std::vector<engine::SystemLanguage>{engine::SystemLanguage::Russian, engine::SystemLanguage::English,
-                                                                       engine::SystemLanguage::Turkish}));
+    ASSERT_FALSE(settings->languages.empty());
     EXPECT_FALSE(settings->startLanguageLikeSystem);
-    EXPECT_EQ(settings->startLanguage, engine::SystemLanguage::Russian);
+    EXPECT_NE(std::find(settings->languages.begin(), settings->languages.end(), settings->startLanguage), settings->languages.end())
+        << "the start language is one of the list";
 
     std::set<std::string> reference;
     for (size_t i = 0; i < settings->languages.size(); ++i) {

@@ -160,7 +160,8 @@ TEST_F(MenuTest, EveryTextOfTheShellFitsItsBoxInEveryLanguage) {
         for (const std::string& path : screen.show) At(path)->SetActive(true);
         At("SettingsPanel")->SetActive(true);
         if (screen.scene == 1) At("Adverts/Countdown/Number")->GetComponent<Varnelo::Translator::TranslatedText>()->SetValue(2.0f);
-        for (int language = 0; language < 3; ++language) {
+        const int languages = static_cast<int>(Varnelo::Translator::TranslateSettings::Load()->languages.size());
+        for (int language = 0; language < languages; ++language) {
             Varnelo::Translator::TranslateSettings::Load()->SwitchLanguage(language);
             Step();
             int checked = 0;

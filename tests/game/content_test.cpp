@@ -2,15 +2,21 @@
 #include <pugixml.hpp>
 
 #include "game/Scripts/Settings/settings.h"
+#include "game/Scripts/Vehicle/vehicle.h"
 #include "game/Translator/language.h"
 #include "game/Translator/translate_settings.h"
 
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/data/asset.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/runtime/runtime.h"
 #include "engine/platform/text_format.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,6 +76,29 @@ TEST_F(ShippedContentTest, EveryLanguageTranslatesTheSameIds) {
         else EXPECT_EQ(ids, reference) << code;
     }
     EXPECT_GT(reference.size(), 20u);
+}
+
+// A drawn wheel is put on its collider's pose exactly, so whatever stands it on its edge is below
+// it: every part of it turns about the axle (the collider's right), none lies flat under the body.
+TEST_F(ShippedContentTest, EveryDrawnWheelStandsOnItsEdge) {
+    engine::Runtime::Install(*engine);  // the prefabs name their physics layers
+    for (const char* path : {"Prefabs/Car", "Prefabs/BTR"}) {
+        auto prefab = engine::Assets::Load<engine::Prefab>(path);
+        ASSERT_TRUE(prefab) << path;
+        auto* vehicle = prefab->Template()->GetComponent<Vehicle>();
+        ASSERT_TRUE(vehicle) << path;
+        int drawn = 0;
+        for (const Vehicle::Wheel& wheel : vehicle->wheels) {
+            const engine::Transform* model = wheel.model.get();
+            if (!model) continue;
+            for (engine::MeshRenderer* r : model->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+                const engine::Vec3 axis = engine::Quat::Inverse(model->rotation()) * (r->transform()->rotation() * engine::Vec3::up());
+                EXPECT_GT(std::abs(axis.x), 0.99f) << path << ": " << model->name() << "/" << r->gameObject()->name;
+                ++drawn;
+            }
+        }
+        EXPECT_GT(drawn, 0) << path << " draws no wheel";
+    }
 }
 
 }  // namespace

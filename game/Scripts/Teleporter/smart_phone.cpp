@@ -1,9 +1,13 @@
 #include "game/Scripts/Teleporter/smart_phone.h"
 
+#include "game/Scripts/Teleporter/car.h"
+#include "game/Translator/translated_text.h"
+
 #include "engine/core/game_object.h"
 #include "engine/core/instantiate.h"
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
+#include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 
 #include <vector>
@@ -33,6 +37,52 @@ void SmartPhone::OnStart() {
     }
     const std::vector<TravelPoint*> points = low->gameObject()->GetComponentsInChildren<TravelPoint>();
     for (TravelPoint* point : points) AddTravelPoint(point);
+    MarkHere();
+}
+
+void SmartPhone::OnActivate() { MarkHere(); }
+
+namespace {
+
+engine::GameObject* ChildNamed(engine::GameObject& parent, std::string_view name) {
+    engine::Transform* t = parent.transform();
+    for (int i = 0; i < t->childCount(); ++i)
+        if (t->GetChild(i)->gameObject()->name == name) return t->GetChild(i)->gameObject();
+    return nullptr;
+}
+
+}  // namespace
+
+void SmartPhone::MarkHere() {
+    const Car* owner = car ? car.get() : gameObject()->GetComponentInParent<Car>();
+    const TravelPoint* here = owner ? owner->travelPoint.get() : nullptr;
+    for (const PlacedButton& placed : _placed) {
+        engine::GameObject* button = placed.button.get();
+        if (engine::GameObject* mark = button ? ChildNamed(*button, "Here") : nullptr)
+            mark->SetActive(here && placed.point.get() == here);
+    }
+}
+
+void SmartPhone::ShowTitle(engine::GameObject& button, const TravelPoint& point) {
+    engine::GameObject* name = ChildNamed(button, "Name");
+    if (!name) return;
+    auto* text = name->GetComponent<Varnelo::Translator::TranslatedText>();
+    if (!text || point.title.empty()) {
+        name->SetActive(false);
+        return;
+    }
+    // Set before the copy's first activation, which fetches the text.
+    text->id = point.title;
+    if (auto* rect = name->GetComponent<engine::RectTransform>()) {
+        const engine::Vec2 at = point.titleOffset;
+        const float side = at.x < 0 ? 1.0f : at.x > 0 ? 0.0f : 0.5f;
+        rect->set_pivot({side, 0.5f});
+        rect->set_anchoredPosition(at);
+        if (auto* label = name->GetComponent<engine::Label>())
+            label->horizontalAlignment = at.x < 0 ? engine::HorizontalAlignment::Right
+                                         : at.x > 0 ? engine::HorizontalAlignment::Left
+                                                    : engine::HorizontalAlignment::Center;
+    }
 }
 
 void SmartPhone::AddTravelPoint(TravelPoint* travelPoint) {
@@ -56,6 +106,8 @@ void SmartPhone::AddTravelPoint(TravelPoint* travelPoint) {
     const engine::UIRect area = canvasRectTransform()->rect();
     button->transform()->set_localPosition(
         {local.x * scale - area.width / 2, local.z * scale - area.height / 2, 0});
+    ShowTitle(*button->gameObject(), *travelPoint);
+    _placed.push_back({button->gameObject(), travelPoint});
     button->gameObject()->SetActive(true);
 }
 
@@ -76,6 +128,7 @@ void SmartPhone::Register(engine::TypeBuilder<SmartPhone>& t) {
         .Field("travelButtons", &SmartPhone::travelButtons)
         .Field("canvas", &SmartPhone::canvas)
         .Field("onButtonClick", &SmartPhone::onButtonClick)
+        .Field("car", &SmartPhone::car)
         .EntryPoint("AddTravelPoint", &SmartPhone::AddTravelPoint);
 }
 

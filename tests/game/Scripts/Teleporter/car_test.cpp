@@ -28,6 +28,8 @@
 #include "engine/runtime/runtime.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_simulator.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +165,56 @@ TEST_F(CarTest, TheMapPlacesOneButtonPerTravelPointByTheRatioOfItsPivots) {
     placed[1]->onClick.Invoke();
     EXPECT_EQ(car->travelPoint.get(), ridge);
     EXPECT_TRUE(car->isTravel());
+}
+
+// Each place's button carries its translated name where its point puts it (the text ending there
+// to the left, centred below), a point without a title shows none, and only the place the car
+// stands at wears the "Here" mark, the next boarding after a trip moving it.
+TEST_F(CarTest, TheMapNamesEachPlaceAndMarksWhereTheCarIs) {
+    Begin();
+    const std::vector<engine::Button*> placed = MapButtons();
+    ASSERT_EQ(placed.size(), 3u);
+    const auto child = [](engine::Button* b, const char* name) {
+        engine::Transform* t = b->transform();
+        for (int i = 0; i < t->childCount(); ++i)
+            if (t->GetChild(i)->gameObject()->name == name) return t->GetChild(i)->gameObject();
+        return static_cast<GameObject*>(nullptr);
+    };
+    struct Case {
+        const char* text;  // empty: no name shown
+        engine::Vec2 at;
+        engine::HorizontalAlignment alignment;
+        float pivotX;
+    };
+    const Case cases[] = {{"Лагерь", {-42, 0}, engine::HorizontalAlignment::Right, 1},
+                          {"Хребет", {0, -50}, engine::HorizontalAlignment::Center, 0.5f},
+                          {"", {}, {}, 0}};
+    for (size_t i = 0; i < placed.size(); ++i) {
+        SCOPED_TRACE(i);
+        GameObject* name = child(placed[i], "Name");
+        ASSERT_TRUE(name);
+        if (!*cases[i].text) {
+            EXPECT_FALSE(name->activeInHierarchy());
+            continue;
+        }
+        ASSERT_TRUE(name->activeInHierarchy());
+        EXPECT_EQ(name->GetComponent<engine::Label>()->text(), cases[i].text);
+        EXPECT_EQ(name->GetComponent<engine::Label>()->horizontalAlignment, cases[i].alignment);
+        auto* rect = name->GetComponent<engine::RectTransform>();
+        EXPECT_EQ(rect->anchoredPosition(), cases[i].at);
+        EXPECT_FLOAT_EQ(rect->pivot().x, cases[i].pivotX);
+    }
+    const auto marked = [&] {
+        std::vector<bool> out;
+        for (engine::Button* b : placed) out.push_back(child(b, "Here")->activeSelf());
+        return out;
+    };
+    EXPECT_EQ(marked(), (std::vector<bool>{true, false, false})) << "the car starts at Start";
+    placed[1]->onClick.Invoke();
+    GameObject* phoneObject = phone->gameObject();
+    phoneObject->SetActive(false);
+    phoneObject->SetActive(true);
+    EXPECT_EQ(marked(), (std::vector<bool>{false, true, false})) << "shown again after the trip to the ridge";
 }
 
 TEST_F(CarTest, PivotsAtTheSameDepthPlaceNoButtonsAndSaySo) {

@@ -11,6 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/data/scene_manager.h"
 #include "engine/platform/application.h"
+#include "engine/platform/frame_pacer.h"
 #include "engine/platform/interstitial_ad.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/whole_file.h"
@@ -33,11 +34,13 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -54,6 +57,8 @@ struct Options {
     std::string screenshot;
     int width = 1280;
     int height = 720;
+    // --width or --height given: the window is that size, nothing stored or fitted.
+    bool sizeGiven = false;
     bool autopilot = false;
     std::string autopilotMode;
     // Soak runs: the map's ending does not end the run, and the resident size is printed every
@@ -177,13 +182,63 @@ int RunHeadless(const Options& o, app::ReplaySession* session) {
     return 0;
 }
 
+// Where a person's window is kept between runs (the size in the display's units while not full
+// screen, and whether it was full screen).
+constexpr const char* kWindowWidth = "windowWidth";
+constexpr const char* kWindowHeight = "windowHeight";
+constexpr const char* kWindowFullscreen = "windowFullscreen";
+
+// The window a person's run opens: the one kept from the last run, else the display's whole
+// usable area. A stored size is outside input: one that no display could have is not used.
+void PlaceWindow(engine::WindowSettings& settings, const engine::PreferenceStore& prefs) {
+    const int w = prefs.GetInt(kWindowWidth, 0);
+    const int h = prefs.GetInt(kWindowHeight, 0);
+    if (w >= 320 && h >= 240 && w <= 16384 && h <= 16384) {
+        settings.width = w;
+        settings.height = h;
+    } else {
+        settings.fitDisplay = true;
+    }
+    settings.fullscreen = prefs.GetInt(kWindowFullscreen, 0) == 1;
+}
+
+void KeepWindow(const engine::Window& window, engine::PreferenceStore& prefs) {
+    prefs.SetInt(kWindowFullscreen, window.fullscreen() ? 1 : 0);
+    if (window.fullscreen()) return;  // the windowed size is the one to come back to
+    int w = 0, h = 0;
+    window.WindowSize(w, h);
+    if (w <= 0 || h <= 0) return;
+    prefs.SetInt(kWindowWidth, w);
+    prefs.SetInt(kWindowHeight, h);
+}
+
+// Frames a second at most in a person's window, a preference: 0 (the default) as many as the
+// display shows, 30 or 60, below 0 as many as the machine can draw.
+constexpr const char* kFrameLimit = "frameLimit";
+
+// The frame-rate preference as the pacer takes it.
+engine::FramePacer::Settings PaceFor(const engine::Window& window) {
+    const float setting = engine::PreferenceStore::Main().GetFloat(kFrameLimit, 0);
+    const float display = window.refreshRate();
+    const float limit = setting < 0 ? 0 : setting == 0 ? display : std::clamp(setting, 10.0f, 1000.0f);
+    return {limit, display, window.vsync()};
+}
+
 // The window loop: frames paced by vertical sync and timed by the clock, or, when a screenshot
 // is asked for, advanced by the fixed frame time so the picture is the same on every run.
 int RunWindowed(const Options& o, app::ReplaySession* session) {
+    const bool capture = !o.screenshot.empty();
+    const bool replaying = session && session->replaying();
+    // A person's run: the window they had (or the display's room) and frames held to the
+    // display's rate. Screenshots, the operator, recordings and replays advance by the fixed
+    // frame time as fast as they can, in the size the command line or the recording gives.
+    const bool person = !capture && !o.autopilot && !session;
+    engine::PreferenceStore& prefs = engine::PreferenceStore::Main();
     engine::WindowSettings settings;
     settings.width = o.width;
     settings.height = o.height;
     settings.vsync = true;
+    if (person && !o.sizeGiven) PlaceWindow(settings, prefs);
     engine::Runtime::PrepareWindow();
     engine::Window window(settings);  // throws with a one-line reason when there is no display
     engine::Renderer renderer(window);
@@ -206,12 +261,14 @@ int RunWindowed(const Options& o, app::ReplaySession* session) {
     std::optional<app::Autopilot> pilot;
     if (o.autopilot) pilot.emplace(app::Autopilot::ParseMode(o.autopilotMode));
 
-    const bool capture = !o.screenshot.empty();
-    const bool replaying = session && session->replaying();
     // A replay stops where its recording did (a window has no "no frames at all").
     const long frameLimit = o.frames.value_or(capture ? 1 : replaying ? std::max(1L, static_cast<long>(session->frames())) : -1);
     const double tick = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
+    std::optional<engine::FramePacer> pacer;
+    if (person) pacer.emplace(PaceFor(window));
+    Uint64 lastSwap = last;
+    const bool keepWindow = person && !o.sizeGiven;
     long frame = 0;
     bool running = true;
     int status = 0;
@@ -222,12 +279,17 @@ int RunWindowed(const Options& o, app::ReplaySession* session) {
                 running = false;
             } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
                 window.ToggleFullscreen();
+                engine::Runtime::WindowResized();
+                if (keepWindow) KeepWindow(window, prefs);
+            } else if (keepWindow && event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                KeepWindow(window, prefs);
             }
             app::HandleDesktopLook(event);
             // Resizes reach the window and the interface's screen; input goes to the interface.
             engine::Runtime::HandleSdlEvent(event);
         }
         if (!running) break;
+        if (window.WatchSize()) engine::Runtime::WindowResized();
         const Uint64 now = SDL_GetPerformanceCounter();
         const float measured = static_cast<float>(static_cast<double>(now - last) / tick);
         last = now;
@@ -247,7 +309,21 @@ int RunWindowed(const Options& o, app::ReplaySession* session) {
         }
         window.Swap();
         if (last) running = false;
+        if (pacer) {
+            const Uint64 swapped = SDL_GetPerformanceCounter();
+            const float since = static_cast<float>(static_cast<double>(swapped - lastSwap) / tick);
+            lastSwap = swapped;
+            // The setting may have changed in the pause menu.
+            pacer->Configure(PaceFor(window));
+            const bool trusted = !pacer->vsyncIgnored();
+            const float sleep = pacer->FramePresented(since);
+            if (trusted && pacer->vsyncIgnored())
+                engine::Log::Info("vertical sync does not pace the frames here; holding them to {:.0f} a second",
+                                  pacer->interval() > 0 ? 1.0f / pacer->interval() : 0.0f);
+            if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<float>(sleep));
+        }
     }
+    if (keepWindow) KeepWindow(window, prefs);
     if (session) session->Finish(modules.events, static_cast<uint64_t>(frame));
     if (status == 0) PrintOutcome(e, outcome.result(), frame);
     e.ClearScene();
@@ -288,6 +364,7 @@ int main(int argc, char** argv) {
         "frame time, adverts and preferences (options that say otherwise are refused)");
     CLI::Option* widthOption = app.add_option("--width", o.width, "window width in pixels (a replay: the recorded size)")->check(CLI::Range(64, 16384));
     CLI::Option* heightOption = app.add_option("--height", o.height, "window height in pixels (a replay: the recorded size)")->check(CLI::Range(64, 16384));
+    widthOption->description("window width in pixels (a replay: the recorded size; without either, the last window or the display's room)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& ex) {
@@ -312,6 +389,7 @@ int main(int argc, char** argv) {
         return BadOption(ex.what());
     }
     o.autopilot = autopilot->count() > 0;
+    o.sizeGiven = widthOption->count() > 0 || heightOption->count() > 0;
     if (o.autopilot) {
         try {
             (void)app::Autopilot::ParseMode(o.autopilotMode);

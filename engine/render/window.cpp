@@ -1,5 +1,6 @@
 #include "engine/render/window.h"
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include "engine/core/error.h"
 #include "engine/core/log.h"
@@ -33,11 +34,20 @@ Window::Window(const WindowSettings& settings) {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
+    int width = settings.width;
+    int height = settings.height;
+    SDL_Rect usable{};
+    const bool fit = settings.fitDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    if (fit) {
+        width = usable.w;
+        height = usable.h;
+    }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    _window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
+    if (fit) flags |= SDL_WINDOW_MAXIMIZED;
+    _window = SDL_CreateWindow(settings.title.c_str(), fit ? usable.x : SDL_WINDOWPOS_CENTERED,
+                               fit ? usable.y : SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (_window == nullptr) {
         const std::string reason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -59,9 +69,8 @@ Window::Window(const WindowSettings& settings) {
                     " found, 3.3 needed; use --headless");
     }
     // Some drivers refuse vsync (offscreen, some VMs); the frame then simply is not paced.
-    if (settings.vsync && SDL_GL_SetSwapInterval(1) != 0) {
-        Log::Info("vertical sync unavailable: {}", SDL_GetError());
-    }
+    _vsync = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (settings.vsync && !_vsync) Log::Info("vertical sync unavailable: {}", SDL_GetError());
     _fullscreen = settings.fullscreen;
     RefreshSize();
     Log::Info("OpenGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
@@ -82,6 +91,39 @@ void Window::ToggleFullscreen() {
     }
     _fullscreen = !_fullscreen;
     RefreshSize();
+    // A window manager answers a switch some frames later, and may not answer at all.
+    _watchFrames = 120;
+}
+
+void Window::WindowSize(int& width, int& height) const { SDL_GetWindowSize(_window, &width, &height); }
+
+float Window::refreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(_window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return static_cast<float>(mode.refresh_rate);
+    return 60;
+}
+
+float Window::pixelRatio() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    return w > 0 ? static_cast<float>(_width) / static_cast<float>(w) : 1.0f;
+}
+
+float Window::displayDpi() const {
+    float diagonal = 0;
+    const int display = SDL_GetWindowDisplayIndex(_window);
+    if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) != 0) return 0;
+    return diagonal;
+}
+
+bool Window::WatchSize() {
+    if (_watchFrames <= 0) return false;
+    --_watchFrames;
+    const int w = _width, h = _height;
+    RefreshSize();
+    return w != _width || h != _height;
 }
 
 void Window::Swap() { SDL_GL_SwapWindow(_window); }
@@ -99,6 +141,20 @@ bool Window::HandleWindowEvent(const SDL_Event& event) {
 
 void Window::RefreshSize() {
     SDL_GL_GetDrawableSize(_window, &_width, &_height);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // SDL records a full-screen switch as done when it sends the request; the X server knows the
+    // size the window really has (X has no scaled drawables, so it is the drawable's too).
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(_window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0 &&
+            attributes.width > 0 && attributes.height > 0) {
+            _width = attributes.width;
+            _height = attributes.height;
+        }
+    }
+#endif
 }
 
 }  // namespace engine

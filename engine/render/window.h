@@ -12,6 +12,8 @@ struct WindowSettings {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // The size is only a wish: the window opens over the display's whole usable area.
+    bool fitDisplay = false;
     bool vsync = true;
     // A window that is never shown (screenshot runs under a real display server).
     bool hidden = false;
@@ -32,14 +34,26 @@ public:
     [[nodiscard]] int width() const { return _width; }
     [[nodiscard]] int height() const { return _height; }
     [[nodiscard]] bool fullscreen() const { return _fullscreen; }
+    // The window's size in the display's own units (what a stored window size means).
+    void WindowSize(int& width, int& height) const;
+    // Whether vertical sync was asked for and the driver took the request.
+    [[nodiscard]] bool vsync() const { return _vsync; }
+    // The refresh rate of the display the window is on, 60 where the display does not say.
+    [[nodiscard]] float refreshRate() const;
+    // Drawable pixels per window unit, and the display's dots per inch (0 where unknown).
+    [[nodiscard]] float pixelRatio() const;
+    [[nodiscard]] float displayDpi() const;
     // Between the desktop-sized borderless mode and the window as it was.
     void ToggleFullscreen();
     // Presents the frame (waits for vertical sync when it is on).
     void Swap();
     // Tracks resizes; returns true if the event was about this window.
     bool HandleWindowEvent(const SDL_Event& event);
-    // Re-reads the drawable size from SDL.
+    // Re-reads the drawable size: the size the window really has, which right after a switch to
+    // full screen may not yet (or never, without a window manager) be what SDL was asked for.
     void RefreshSize();
+    // Once a frame: for a while after a switch, reads the real size again; true when it changed.
+    bool WatchSize();
 
 private:
     SDL_Window* _window = nullptr;
@@ -47,6 +61,9 @@ private:
     int _width = 0;
     int _height = 0;
     bool _fullscreen = false;
+    bool _vsync = false;
+    // Frames left in which WatchSize reads the real size again.
+    int _watchFrames = 0;
 };
 
 }  // namespace engine

@@ -129,15 +129,20 @@ void Runtime::SetStartupHook(std::function<void()> hook) { StartupHook() = std::
 
 void Runtime::PrepareWindow() { EventSystem::ConfigurePlatformHints(); }
 
+void Runtime::WindowResized() {
+    RuntimeLink* link = Engine::CurrentModule<RuntimeLink>();
+    if (!link || !link->window()) return;
+    // The interface's screen size is input like any other (a replay keeps the recorded one).
+    if (EventSystem* events = EventSystem::Current()) events->ScreenResized(link->window()->width(), link->window()->height());
+    else Screen::SetSize(link->window()->width(), link->window()->height());
+}
+
 void Runtime::HandleSdlEvent(const SDL_Event& event) {
     EventSystem* events = EventSystem::Current();
     if (RuntimeLink* link = Engine::CurrentModule<RuntimeLink>(); link && link->window()) {
         if (link->window()->HandleWindowEvent(event) &&
-            (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)) {
-            // The interface's screen size is input like any other (a replay keeps the recorded one).
-            if (events) events->ScreenResized(link->window()->width(), link->window()->height());
-            else Screen::SetSize(link->window()->width(), link->window()->height());
-        }
+            (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED))
+            WindowResized();
     }
     if (SensorDevices* sensors = SensorDevices::Current()) sensors->HandleSdlEvent(event);
     if (events) events->HandleSdlEvent(event);

@@ -76,6 +76,9 @@ public:
     // interface's screen size; controllers coming and going reach the gyroscopes; input goes to
     // the event system.
     static void HandleSdlEvent(const SDL_Event& event);
+    // The window's size changed without an event saying so (read from the display server after a
+    // full-screen switch): the interface's screen follows, as after a resize.
+    static void WindowResized();
 };
 
 }  // namespace engine

@@ -66,10 +66,16 @@ void Tutorial::StartCurrentStep() {
         EndTutorial();
         return;
     }
-    if (TutorialStep* s = step()) s->onStart.Invoke();
+    if (TutorialStep* s = step()) {
+        // One line a step: what a bug report (or a test driving the game from outside) reads
+        // to tell where the player is in the tutorial.
+        engine::Log::Info("tutorial step {} of {}: {}", current() + 1, steps.size(), s->name);
+        s->onStart.Invoke();
+    }
 }
 
 void Tutorial::EndTutorial() {
+    engine::Log::Info("tutorial done");
     set_isComplete(true);
     tutorialEnded.Invoke();
     StartRoutine(RemoveAfterAFrame());

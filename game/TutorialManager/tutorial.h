@@ -19,7 +19,7 @@ namespace Varnelo::TutorialManager {
 class Tutorial : public engine::Component {
 public:
     struct TutorialStep {
-        // A label for the scene's author; never read here.
+        // A label for the scene's author, written to the log when the step starts.
         std::string name;
         // Seconds of scaled time between two checks; exactly -1 means the step is never asked.
         float checkDelay = -1;

@@ -13,6 +13,7 @@
 #include "engine/nav/nav_registration.h"
 #include "engine/nav/nav_system.h"
 #include "engine/physics/physics_registration.h"
+#include "engine/platform/display_density.h"
 #include "engine/platform/render_scale.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_registration.h"
@@ -113,7 +114,10 @@ RuntimeModules Runtime::Install(Engine& engine, const RuntimeOptions& options) {
     // Gyroscopes belong to the device in the player's hands, which a headless run has not.
     if (window) m.sensors = SensorDevices::Install(engine);
     engine.AddModule(std::make_unique<RuntimeLink>(window, renderer ? m.render : nullptr));
-    if (window) Screen::SetSize(window->width(), window->height());
+    if (window) {
+        Screen::SetSize(window->width(), window->height());
+        Screen::SetDensity(DisplayDensity(window->pixelRatio(), window->displayDpi()));
+    }
 
     if (const std::function<void()>& hook = StartupHook()) {
         try {
@@ -135,6 +139,8 @@ void Runtime::WindowResized() {
     // The interface's screen size is input like any other (a replay keeps the recorded one).
     if (EventSystem* events = EventSystem::Current()) events->ScreenResized(link->window()->width(), link->window()->height());
     else Screen::SetSize(link->window()->width(), link->window()->height());
+    // A window moved onto another display may have another density.
+    Screen::SetDensity(DisplayDensity(link->window()->pixelRatio(), link->window()->displayDpi()));
 }
 
 void Runtime::HandleSdlEvent(const SDL_Event& event) {

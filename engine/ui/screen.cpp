@@ -1,12 +1,14 @@
 #include "engine/ui/screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
 
 int g_width = 1920;
 int g_height = 1080;
+float g_density = 1;
 uint64_t g_layoutVersion = 1;
 
 }  // namespace
@@ -22,6 +24,10 @@ void Screen::SetSize(int w, int h) {
     g_height = h;
     LayoutVersion::MarkDirty();
 }
+
+float Screen::density() { return g_density; }
+
+void Screen::SetDensity(float density) { g_density = std::isfinite(density) && density >= 1 ? density : 1; }
 
 uint64_t LayoutVersion::current() { return g_layoutVersion; }
 void LayoutVersion::MarkDirty() { ++g_layoutVersion; }

@@ -12,6 +12,12 @@ public:
     [[nodiscard]] static int height();
     // [Limit: w, h >= 1] smaller values are raised to 1.
     static void SetSize(int w, int h);
+    // Pixels per pixel of a reference screen (engine::DisplayDensity): a swipe of one finger's
+    // length covers this many times the pixels it does there. 1 headless and until the window
+    // says otherwise.
+    [[nodiscard]] static float density();
+    // [Limit: >= 1] anything else (not a number included) reads as 1.
+    static void SetDensity(float density);
 };
 
 // Tells cached layouts that their inputs changed. Every layout setter, the screen size and

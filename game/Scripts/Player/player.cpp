@@ -15,6 +15,7 @@
 #include "engine/math/mathf.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/preference_store.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/ui_image.h"
 
 #include <algorithm>
@@ -114,7 +115,10 @@ void Player::OnDeactivate() {
 }
 
 void Player::OnDragged(engine::PointerEventData& eventData) {
-    const engine::Vec2 d = eventData.delta;
+    // The drag comes in screen pixels; a dense screen has more of them under the same swipe, so
+    // the look (and the scope, which reads it) turns by reference pixels and a swipe turns the
+    // same on every screen.
+    const engine::Vec2 d = eventData.delta / engine::Screen::density();
     if (engine::PreferenceStore::Main().GetInt("InverseCamera", 0) == 1) _deltaRotation = {d.y, -d.x};
     else _deltaRotation = {-d.y, d.x};
 }

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/math/mathf.h"
 #include "engine/platform/preference_store.h"
+#include "engine/ui/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,9 @@ struct LookCase {
     Vec2 drag;
     float yaw;
     float pitch;
+    // The screen's: a swipe of the same length covers this many times the pixels, each of which
+    // then turns as much less (the pitch squared rule kept).
+    float density = 1;
 };
 
 TEST_F(PlayerTest, DragsTurnTheBodyAndPitchTheView) {
@@ -82,10 +86,13 @@ TEST_F(PlayerTest, DragsTurnTheBodyAndPitchTheView) {
         {"right, inverted", 1, {10, 0}, -30, 0},
         {"up, inverted", 1, {0, 10}, 0, 90},
         {"left and down", 0, {-2, -3}, -6, 27},
+        {"right on a screen of density 2", 0, {20, 0}, 30, 0, 2},
+        {"up on a screen of density 2.5", 0, {0, 25}, 0, -90, 2.5f},
     };
     for (const LookCase& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.inverse >= 0) engine::PreferenceStore::Main().SetInt("InverseCamera", c.inverse);
+        engine::Screen::SetDensity(c.density);
         body->transform()->set_rotation(Quat::identity());
         view->set_rotation({0, 0});
         // The drag has to pass its threshold first; that part turns the view too.
@@ -105,6 +112,7 @@ TEST_F(PlayerTest, DragsTurnTheBodyAndPitchTheView) {
         EndDrag();
         Step();
     }
+    engine::Screen::SetDensity(1);
 }
 
 TEST_F(PlayerTest, TheVerticalLookFactorScalesThePitchAloneAndItsDefaultChangesNothing) {

@@ -22,50 +22,40 @@ extern char** environ;
 namespace engine {
 namespace {
 
-constexpr std::array<std::string_view, 44> kLanguageNames = {
-    "Afrikaans", "Arabic",     "Basque",    "Belarusian", "Bulgarian",  "Catalan",           "Chinese",
-    "Czech",     "Danish",     "Dutch",     "English",    "Estonian",   "Faroese",           "Finnish",
-    "French",    "German",     "Greek",     "Hebrew",     "Hungarian",  "Icelandic",         "Indonesian",
-    "Italian",   "Japanese",   "Korean",    "Latvian",    "Lithuanian", "Norwegian",         "Polish",
-    "Portuguese", "Romanian",  "Russian",   "SerboCroatian", "Slovak",  "Slovenian",         "Spanish",
-    "Swedish",   "Thai",       "Turkish",   "Ukrainian",  "Vietnamese", "ChineseSimplified", "ChineseTraditional",
-    "Hindi",     "Unknown",
+struct NamedLanguage {
+    std::string_view name;
+    std::string_view code;
 };
-static_assert(static_cast<std::size_t>(SystemLanguage::Unknown) + 1 == kLanguageNames.size());
+
+#define CROSSWIRE_NAMED_LANGUAGE(name, code) NamedLanguage{#name, code},
+constexpr std::array kLanguages = {CROSSWIRE_SYSTEM_LANGUAGES(CROSSWIRE_NAMED_LANGUAGE) NamedLanguage{"Unknown", ""}};
+#undef CROSSWIRE_NAMED_LANGUAGE
+static_assert(static_cast<std::size_t>(SystemLanguage::Unknown) + 1 == kLanguages.size());
 
 struct IsoLanguage {
     std::string_view code;
     SystemLanguage language;
 };
 
-// ISO 639-1 codes, plus the retired codes (iw, in) and the codes of languages the list folds
-// together (Norwegian Bokmål and Nynorsk; Serbian, Croatian and Bosnian).
-constexpr IsoLanguage kIsoLanguages[] = {
-    {"af", SystemLanguage::Afrikaans},     {"ar", SystemLanguage::Arabic},
-    {"eu", SystemLanguage::Basque},        {"be", SystemLanguage::Belarusian},
-    {"bg", SystemLanguage::Bulgarian},     {"ca", SystemLanguage::Catalan},
-    {"zh", SystemLanguage::Chinese},       {"cs", SystemLanguage::Czech},
-    {"da", SystemLanguage::Danish},        {"nl", SystemLanguage::Dutch},
-    {"en", SystemLanguage::English},       {"et", SystemLanguage::Estonian},
-    {"fo", SystemLanguage::Faroese},       {"fi", SystemLanguage::Finnish},
-    {"fr", SystemLanguage::French},        {"de", SystemLanguage::German},
-    {"el", SystemLanguage::Greek},         {"he", SystemLanguage::Hebrew},
-    {"iw", SystemLanguage::Hebrew},        {"hu", SystemLanguage::Hungarian},
-    {"is", SystemLanguage::Icelandic},     {"id", SystemLanguage::Indonesian},
-    {"in", SystemLanguage::Indonesian},    {"it", SystemLanguage::Italian},
-    {"ja", SystemLanguage::Japanese},      {"ko", SystemLanguage::Korean},
-    {"lv", SystemLanguage::Latvian},       {"lt", SystemLanguage::Lithuanian},
-    {"no", SystemLanguage::Norwegian},     {"nb", SystemLanguage::Norwegian},
-    {"nn", SystemLanguage::Norwegian},     {"pl", SystemLanguage::Polish},
-    {"pt", SystemLanguage::Portuguese},    {"ro", SystemLanguage::Romanian},
-    {"ru", SystemLanguage::Russian},       {"sr", SystemLanguage::SerboCroatian},
-    {"hr", SystemLanguage::SerboCroatian}, {"bs", SystemLanguage::SerboCroatian},
-    {"sh", SystemLanguage::SerboCroatian}, {"sk", SystemLanguage::Slovak},
-    {"sl", SystemLanguage::Slovenian},     {"es", SystemLanguage::Spanish},
-    {"sv", SystemLanguage::Swedish},       {"th", SystemLanguage::Thai},
-    {"tr", SystemLanguage::Turkish},       {"uk", SystemLanguage::Ukrainian},
-    {"vi", SystemLanguage::Vietnamese},    {"hi", SystemLanguage::Hindi},
+// Codes a locale may give beside the list's own: the retired codes (iw, in) and those of languages
+// the list folds together (Norwegian Bokmål and Nynorsk; Serbian, Croatian and Bosnian).
+constexpr IsoLanguage kOtherCodes[] = {
+    {"iw", SystemLanguage::Hebrew},        {"in", SystemLanguage::Indonesian},    {"nb", SystemLanguage::Norwegian},
+    {"nn", SystemLanguage::Norwegian},     {"hr", SystemLanguage::SerboCroatian}, {"bs", SystemLanguage::SerboCroatian},
+    {"sh", SystemLanguage::SerboCroatian},
 };
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
+// The language of a code, from the list and then the other codes; Unknown for none.
+SystemLanguage LanguageOfCode(std::string_view code) {
+    if (code.empty()) return SystemLanguage::Unknown;
+    for (std::size_t i = 0; i < kLanguages.size(); ++i)
+        if (EqualsIgnoreCase(code, kLanguages[i].code)) return static_cast<SystemLanguage>(i);
+    for (const IsoLanguage& entry : kOtherCodes)
+        if (EqualsIgnoreCase(code, entry.code)) return entry.language;
+    return SystemLanguage::Unknown;
+}
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -155,7 +145,18 @@ ApplicationState& State() {
 
 std::string_view ToString(SystemLanguage language) {
     const auto index = static_cast<std::size_t>(language);
-    return index < kLanguageNames.size() ? kLanguageNames[index] : kLanguageNames.back();
+    return index < kLanguages.size() ? kLanguages[index].name : kLanguages.back().name;
+}
+
+std::optional<SystemLanguage> LanguageNamed(std::string_view name) {
+    for (std::size_t i = 0; i < kLanguages.size(); ++i)
+        if (kLanguages[i].name == name) return static_cast<SystemLanguage>(i);
+    return std::nullopt;
+}
+
+std::string_view IsoCode(SystemLanguage language) {
+    const auto index = static_cast<std::size_t>(language);
+    return index < kLanguages.size() ? kLanguages[index].code : std::string_view{};
 }
 
 const std::string& Application::version() { return State().version; }
@@ -165,12 +166,9 @@ void Application::SetVersion(std::string version) { State().version = std::move(
 SystemLanguage Application::LanguageFromLocale(std::string_view locale) {
     const std::size_t end = locale.find_first_of("_-.@");
     const std::string_view code = locale.substr(0, end);
-    for (const IsoLanguage& entry : kIsoLanguages) {
-        if (!EqualsIgnoreCase(code, entry.code)) continue;
-        if (entry.language != SystemLanguage::Chinese || end == std::string_view::npos) return entry.language;
-        return ChineseForm(locale.substr(end + 1, locale.find_first_of(".@", end) - end - 1));
-    }
-    return SystemLanguage::Unknown;
+    const SystemLanguage language = LanguageOfCode(code);
+    if (language != SystemLanguage::Chinese || end == std::string_view::npos) return language;
+    return ChineseForm(locale.substr(end + 1, locale.find_first_of(".@", end) - end - 1));
 }
 
 SystemLanguage Application::DeviceLanguage() {

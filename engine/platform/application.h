@@ -5,58 +5,19 @@
 #include <string>
 #include <string_view>
 
+#include "engine/platform/system_languages.h"
+
 namespace engine {
 
 // The languages a device can report, in this order (the values are stable: data may store them).
-enum class SystemLanguage {
-    Afrikaans,
-    Arabic,
-    Basque,
-    Belarusian,
-    Bulgarian,
-    Catalan,
-    Chinese,
-    Czech,
-    Danish,
-    Dutch,
-    English,
-    Estonian,
-    Faroese,
-    Finnish,
-    French,
-    German,
-    Greek,
-    Hebrew,
-    Hungarian,
-    Icelandic,
-    Indonesian,
-    Italian,
-    Japanese,
-    Korean,
-    Latvian,
-    Lithuanian,
-    Norwegian,
-    Polish,
-    Portuguese,
-    Romanian,
-    Russian,
-    SerboCroatian,
-    Slovak,
-    Slovenian,
-    Spanish,
-    Swedish,
-    Thai,
-    Turkish,
-    Ukrainian,
-    Vietnamese,
-    ChineseSimplified,
-    ChineseTraditional,
-    Hindi,
-    Unknown,
-};
+enum class SystemLanguage { CROSSWIRE_SYSTEM_LANGUAGES(CROSSWIRE_SYSTEM_LANGUAGE_MEMBER) Unknown };
 
-// The member's name exactly as written above ("SerboCroatian", "Unknown").
+// The member's name exactly as written in the list ("SerboCroatian", "Unknown").
 [[nodiscard]] std::string_view ToString(SystemLanguage language);
+// The language of that exact, case-sensitive name, or nothing.
+[[nodiscard]] std::optional<SystemLanguage> LanguageNamed(std::string_view name);
+// The language's ISO 639-1 code from the list; "" for Unknown and the written forms of Chinese.
+[[nodiscard]] std::string_view IsoCode(SystemLanguage language);
 
 // What the running program knows about itself and the desktop it runs on.
 class Application {

@@ -1,23 +1,9 @@
 #include "game/Translator/language.h"
 
-#include <array>
-#include <utility>
+#include <optional>
 
 namespace Varnelo::Translator {
 namespace {
-
-// Every system language but ChineseSimplified, ChineseTraditional and Unknown, which fall back.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 41> kCodes = {{
-    {"Afrikaans", "af"},  {"Arabic", "ar"},      {"Basque", "eu"},     {"Belarusian", "be"}, {"Bulgarian", "bg"},
-    {"Catalan", "ca"},    {"Chinese", "zh"},     {"Czech", "cs"},      {"Danish", "da"},     {"Dutch", "nl"},
-    {"English", "en"},    {"Estonian", "et"},    {"Faroese", "fo"},    {"Finnish", "fi"},    {"French", "fr"},
-    {"German", "de"},     {"Greek", "el"},       {"Hebrew", "he"},     {"Hindi", "hi"},      {"Hungarian", "hu"},
-    {"Icelandic", "is"},  {"Indonesian", "id"},  {"Italian", "it"},    {"Japanese", "ja"},   {"Korean", "ko"},
-    {"Latvian", "lv"},    {"Lithuanian", "lt"},  {"Norwegian", "no"},  {"Polish", "pl"},     {"Portuguese", "pt"},
-    {"Romanian", "ro"},   {"Russian", "ru"},     {"SerboCroatian", "sr"}, {"Slovak", "sk"},  {"Slovenian", "sl"},
-    {"Spanish", "es"},    {"Swedish", "sv"},     {"Thai", "th"},       {"Turkish", "tr"},    {"Ukrainian", "uk"},
-    {"Vietnamese", "vi"},
-}};
 
 constexpr std::string_view kFallback = "en";
 
@@ -25,9 +11,9 @@ constexpr std::string_view kFallback = "en";
 
 std::string Language::ConvertToISO(std::string_view language) {
     if (language.size() == 2) return std::string(language);
-    for (const auto& [name, code] : kCodes)
-        if (name == language) return std::string(code);
-    return std::string(kFallback);
+    const std::optional<engine::SystemLanguage> named = engine::LanguageNamed(language);
+    const std::string_view code = named ? engine::IsoCode(*named) : std::string_view{};
+    return std::string(code.empty() ? kFallback : code);
 }
 
 std::string Language::ConvertToISO(engine::SystemLanguage language) { return ConvertToISO(engine::ToString(language)); }

@@ -11,7 +11,7 @@
 namespace Varnelo::Translator {
 
 // Turns a language name ("Russian") or a system language into the two-letter code that names
-// its language file. The one place that knows the mapping; unknown names fall back to "en".
+// its language file, by the platform's one list of languages; unknown names fall back to "en".
 class Language : public engine::Component {
 public:
     // Exactly two characters come back unchanged (a code, in whatever case); otherwise an exact,

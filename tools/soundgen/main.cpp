@@ -5,7 +5,9 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -17,9 +19,17 @@ namespace {
 
 bool WriteWav(const std::filesystem::path& path, const soundgen::Buffer& samples) {
     std::vector<int16_t> pcm(samples.size());
+    int peak = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const float s = std::fmax(-1.0f, std::fmin(1.0f, samples[i]));
         pcm[i] = static_cast<int16_t>(std::lrint(s * 32767.0f));
+        peak = std::max(peak, std::abs(static_cast<int>(pcm[i])));
+    }
+    // A sound designed too hot fails the build here rather than clipping in the mix.
+    if (peak >= static_cast<int>(soundgen::kMaxPeak * 32767.0f)) {
+        std::fprintf(stderr, "soundgen: %s peaks at %.3f of full scale, not below %.3f\n", path.c_str(),
+                     peak / 32767.0, static_cast<double>(soundgen::kMaxPeak));
+        return false;
     }
     SF_INFO info{};
     info.samplerate = soundgen::kRate;

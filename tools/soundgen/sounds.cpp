@@ -73,7 +73,7 @@ Buffer ExplosionNear() {
     // Drive it into a soft limit so it reads as loud without clipping.
     for (float& s : b) s = std::tanh(1.8f * s);
     FadeEdges(b, 0.001, 0.2);
-    Normalize(b, 0.95f);
+    Normalize(b, 0.88f);
     return b;
 }
 
@@ -259,7 +259,7 @@ Buffer CarDoorClose() {
     MixAt(b, Thump(0.45, 120, 60, 0.02, 0.09), 0.0, 1.0f, false);
     MixAt(b, Clank(1102, 0.12, 1300, 0.018), 0.025, 0.5f, false);
     FadeEdges(b, 0.0005, 0.08);
-    Normalize(b, 0.9f);
+    Normalize(b, 0.88f);
     return b;
 }
 
@@ -267,7 +267,8 @@ Buffer CarMotorLoop() {
     const std::size_t fade = Frames(0.05);
     Buffer b(Frames(1.0) + fade);
     Noise noise(1201);
-    Oscillator firing, crank;
+    // Started mid-cycle so the loop point does not fall on a firing pulse's edge.
+    Oscillator firing(0.5), crank;
     LowPass exhaust, rumble;
     for (std::size_t i = 0; i < b.size(); ++i) {
         // A narrow pulse per cylinder firing, smoothed into an exhaust note.

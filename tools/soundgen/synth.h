@@ -11,7 +11,10 @@
 
 namespace soundgen {
 
-constexpr int kRate = 22050;
+constexpr int kRate = 48000;
+// Every clip's peak stays below -1 dBFS (0.891 of full scale), so the mix has headroom and a
+// resampler's overshoot never clips; the generator refuses to write a clip that reaches it.
+constexpr float kMaxPeak = 0.891f;
 constexpr double kPi = 3.14159265358979323846;
 
 using Buffer = std::vector<float>;

@@ -1,5 +1,5 @@
-// The sounds the build synthesises: each must load, last as long as the game expects, be audible
-// without clipping, loop without a click where it loops, and come out the same on every run.
+// The sounds the build synthesises: each must load at 48 kHz, last as long as the game expects, be
+// audible with a peak below -1 dBFS, loop without a click where it loops, and come out the same on every run.
 
 #include "engine/audio/audio_clip.h"
 
@@ -79,7 +79,7 @@ TEST_P(GeneratedSound, LoadsWithItsLengthAndIsAudibleWithoutClipping) {
 
     EXPECT_EQ(clip->channels(), 1);
     EXPECT_EQ(clip->format(), SampleFormat::Int16);
-    EXPECT_TRUE(clip->sampleRate() == 22050 || clip->sampleRate() == 44100) << clip->sampleRate();
+    EXPECT_EQ(clip->sampleRate(), 48000);
     EXPECT_NEAR(clip->length(), expected.seconds, 0.05f);
 
     double sumSquares = 0;
@@ -90,7 +90,8 @@ TEST_P(GeneratedSound, LoadsWithItsLengthAndIsAudibleWithoutClipping) {
     }
     const double rms = std::sqrt(sumSquares / static_cast<double>(clip->sampleCount()));
     EXPECT_GT(rms, 0.01) << "too quiet to hear";
-    EXPECT_LT(peak, 0.99f) << "reaches full scale";
+    // Headroom for the mix: every clip peaks below -1 dBFS.
+    EXPECT_LT(20 * std::log10(peak), -1.0) << "peak " << peak << " of full scale";
 }
 
 std::vector<ExpectedSound> Loops() {

@@ -5,6 +5,7 @@
 #include "app/run_state.h"
 #include "app/version.h"
 #include "engine/core/engine.h"
+#include "engine/core/float_chars.h"
 #include "engine/core/log.h"
 #include "engine/core/printable.h"
 #include "engine/core/random.h"
@@ -28,6 +29,9 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -100,7 +104,7 @@ template <typename T>
 T ParseNumber(const std::string& text, const char* option, const char* expected, T low = std::numeric_limits<T>::lowest(),
               T high = std::numeric_limits<T>::max()) {
     T v{};
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    const auto r = engine::FromChars(text.data(), text.data() + text.size(), v);
     bool ok = r.ec == std::errc() && r.ptr == text.data() + text.size() && !text.empty();
     if constexpr (std::is_floating_point_v<T>) ok = ok && std::isfinite(v);
     if (!ok || v < low || v > high) {
@@ -225,110 +229,181 @@ engine::FramePacer::Settings PaceFor(const engine::Window& window) {
 }
 
 // The window loop: frames paced by vertical sync and timed by the clock, or, when a screenshot
-// is asked for, advanced by the fixed frame time so the picture is the same on every run.
-int RunWindowed(const Options& o, app::ReplaySession* session) {
-    const bool capture = !o.screenshot.empty();
-    const bool replaying = session && session->replaying();
-    // A person's run: the window they had (or the display's room) and frames held to the
-    // display's rate. Screenshots, the operator, recordings and replays advance by the fixed
-    // frame time as fast as they can, in the size the command line or the recording gives.
-    const bool person = !capture && !o.autopilot && !session;
-    engine::PreferenceStore& prefs = engine::PreferenceStore::Main();
-    engine::WindowSettings settings;
-    settings.width = o.width;
-    settings.height = o.height;
-    settings.vsync = true;
-    if (person && !o.sizeGiven) PlaceWindow(settings, prefs);
-    engine::Runtime::PrepareWindow();
-    engine::Window window(settings);  // throws with a one-line reason when there is no display
-    engine::Renderer renderer(window);
-    // After the window and the renderer, so the scene and its GPU copies go while the context
-    // that holds them still exists.
-    engine::Engine e;
-    engine::RuntimeOptions runtime;
-    runtime.headless = false;
-    runtime.window = &window;
-    runtime.renderer = &renderer;
-    const engine::RuntimeModules modules = engine::Runtime::Install(e, runtime);
-    engine::RenderSystem& render = *modules.render;
-    if (session) session->Attach(*modules.events);
-    // The user interface over the scene; declared after the renderer so it goes first.
-    engine::FontFamily fonts = engine::FontFamily::LoadGameFonts();
-    engine::UiRenderer ui(renderer, fonts);
-    ui.Install(render, window);
-    engine::SceneManager::LoadSceneNow(0);
-    app::OutcomeWatch outcome;
-    std::optional<app::Autopilot> pilot;
-    if (o.autopilot) pilot.emplace(app::Autopilot::ParseMode(o.autopilotMode));
+// is asked for, advanced by the fixed frame time so the picture is the same on every run. One
+// frame per call, so a browser can drive it as well as a loop can.
+class WindowedRun {
+public:
+    WindowedRun(const Options& o, app::ReplaySession* session)
+        : _o(o), _session(session), _capture(!o.screenshot.empty()), _replaying(session && session->replaying()),
+          // A person's run: the window they had (or the display's room) and frames held to the
+          // display's rate. Screenshots, the operator, recordings and replays advance by the fixed
+          // frame time as fast as they can, in the size the command line or the recording gives.
+          _person(!_capture && !o.autopilot && !session), _keepWindow(_person && !o.sizeGiven),
+          _window(Settings(o, _person)), _renderer(_window) {
+        engine::RuntimeOptions runtime;
+        runtime.headless = false;
+        runtime.window = &_window;
+        runtime.renderer = &_renderer;
+        _modules = engine::Runtime::Install(_e, runtime);
+        if (_session) _session->Attach(*_modules.events);
+        _ui.Install(*_modules.render, _window);
+        engine::SceneManager::LoadSceneNow(0);
+        if (o.autopilot) _pilot.emplace(app::Autopilot::ParseMode(o.autopilotMode));
+        // A replay stops where its recording did (a window has no "no frames at all").
+        _frameLimit = o.frames.value_or(_capture ? 1 : _replaying ? std::max(1L, static_cast<long>(_session->frames())) : -1);
+        _last = SDL_GetPerformanceCounter();
+        _lastSwap = _last;
+        if (_person) _pacer.emplace(PaceFor(_window));
+    }
 
-    // A replay stops where its recording did (a window has no "no frames at all").
-    const long frameLimit = o.frames.value_or(capture ? 1 : replaying ? std::max(1L, static_cast<long>(session->frames())) : -1);
-    const double tick = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    std::optional<engine::FramePacer> pacer;
-    if (person) pacer.emplace(PaceFor(window));
-    Uint64 lastSwap = last;
-    const bool keepWindow = person && !o.sizeGiven;
-    long frame = 0;
-    bool running = true;
-    int status = 0;
-    while (running && !engine::Application::quitRequested()) {
+    // One frame: events, a step, the picture. False once the run is over.
+    bool Frame() {
+        if (!_running || engine::Application::quitRequested()) return false;
+        engine::PreferenceStore& prefs = engine::PreferenceStore::Main();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) {
-                running = false;
+                _running = false;
             } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
-                window.ToggleFullscreen();
+                _window.ToggleFullscreen();
                 engine::Runtime::WindowResized();
-                if (keepWindow) KeepWindow(window, prefs);
-            } else if (keepWindow && event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                KeepWindow(window, prefs);
+                if (_keepWindow) KeepWindow(_window, prefs);
+            } else if (_keepWindow && event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                KeepWindow(_window, prefs);
             }
             app::HandleDesktopLook(event);
             // Resizes reach the window and the interface's screen; input goes to the interface.
             engine::Runtime::HandleSdlEvent(event);
         }
-        if (!running) break;
-        if (window.WatchSize()) engine::Runtime::WindowResized();
+        if (!_running) return false;
+        if (_window.WatchSize()) engine::Runtime::WindowResized();
+        const double tick = static_cast<double>(SDL_GetPerformanceFrequency());
         const Uint64 now = SDL_GetPerformanceCounter();
-        const float measured = static_cast<float>(static_cast<double>(now - last) / tick);
-        last = now;
+        const float measured = static_cast<float>(static_cast<double>(now - _last) / tick);
+        _last = now;
         // An operator's run, a recorded or replayed one and a screenshot advance by the fixed
         // frame time, so they repeat.
-        const float dt = capture || pilot || session ? o.fixedDt : measured;
-        if (session) session->BeforeFrame(*modules.events);
-        if (pilot) pilot->BeforeFrame(dt);
-        e.Step(dt);
-        outcome.Frame();
-        ++frame;
-        const bool last = (frameLimit > 0 && frame >= frameLimit) || ((pilot || replaying) && outcome.decided());
+        const float dt = _capture || _pilot || _session ? _o.fixedDt : measured;
+        if (_session) _session->BeforeFrame(*_modules.events);
+        if (_pilot) _pilot->BeforeFrame(dt);
+        _e.Step(dt);
+        _outcome.Frame();
+        ++_frame;
+        const bool last = (_frameLimit > 0 && _frame >= _frameLimit) || ((_pilot || _replaying) && _outcome.decided());
         // Read before the swap: the back buffer holds the frame just drawn.
-        if (capture && last && !engine::WritePng(renderer.ReadPixels(), o.screenshot)) {
-            std::fprintf(stderr, "crosswire: cannot write the screenshot to %s\n", o.screenshot.c_str());
-            status = 1;
+        if (_capture && last && !engine::WritePng(_renderer.ReadPixels(), _o.screenshot)) {
+            std::fprintf(stderr, "crosswire: cannot write the screenshot to %s\n", _o.screenshot.c_str());
+            _status = 1;
         }
-        window.Swap();
-        if (last) running = false;
-        if (pacer) {
+        _window.Swap();
+        if (last) _running = false;
+        if (_pacer) {
             const Uint64 swapped = SDL_GetPerformanceCounter();
-            const float since = static_cast<float>(static_cast<double>(swapped - lastSwap) / tick);
-            lastSwap = swapped;
+            const float since = static_cast<float>(static_cast<double>(swapped - _lastSwap) / tick);
+            _lastSwap = swapped;
             // The setting may have changed in the pause menu.
-            pacer->Configure(PaceFor(window));
-            const bool trusted = !pacer->vsyncIgnored();
-            const float sleep = pacer->FramePresented(since);
-            if (trusted && pacer->vsyncIgnored())
+            _pacer->Configure(PaceFor(_window));
+            const bool trusted = !_pacer->vsyncIgnored();
+            const float sleep = _pacer->FramePresented(since);
+            if (trusted && _pacer->vsyncIgnored())
                 engine::Log::Info("vertical sync does not pace the frames here; holding them to {:.0f} a second",
-                                  pacer->interval() > 0 ? 1.0f / pacer->interval() : 0.0f);
+                                  _pacer->interval() > 0 ? 1.0f / _pacer->interval() : 0.0f);
+#if !defined(__EMSCRIPTEN__)
+            // (The browser paces its own frames.)
             if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<float>(sleep));
+#else
+            (void)sleep;
+#endif
         }
+        return _running;
     }
-    if (keepWindow) KeepWindow(window, prefs);
-    if (session) session->Finish(modules.events, static_cast<uint64_t>(frame));
-    if (status == 0) PrintOutcome(e, outcome.result(), frame);
-    e.ClearScene();
-    return status;
+
+    // The run's end: its outcome printed, its scene gone; the exit status.
+    int Finish() {
+        if (_keepWindow) KeepWindow(_window, engine::PreferenceStore::Main());
+        if (_session) _session->Finish(_modules.events, static_cast<uint64_t>(_frame));
+        if (_status == 0) PrintOutcome(_e, _outcome.result(), _frame);
+        _e.ClearScene();
+        return _status;
+    }
+
+private:
+    static engine::WindowSettings Settings(const Options& o, bool person) {
+        engine::WindowSettings settings;
+        settings.width = o.width;
+        settings.height = o.height;
+        settings.vsync = true;
+        if (person && !o.sizeGiven) PlaceWindow(settings, engine::PreferenceStore::Main());
+        engine::Runtime::PrepareWindow();
+        return settings;
+    }
+
+    Options _o;
+    app::ReplaySession* _session;
+    const bool _capture;
+    const bool _replaying;
+    const bool _person;
+    const bool _keepWindow;
+    engine::Window _window;  // throws with a one-line reason when there is no display
+    engine::Renderer _renderer;
+    // After the window and the renderer, so the scene and its GPU copies go while the context
+    // that holds them still exists.
+    engine::Engine _e;
+    engine::RuntimeModules _modules{};
+    // The user interface over the scene; declared after the renderer so it goes first.
+    engine::FontFamily _fonts = engine::FontFamily::LoadGameFonts();
+    engine::UiRenderer _ui{_renderer, _fonts};
+    app::OutcomeWatch _outcome;
+    std::optional<app::Autopilot> _pilot;
+    std::optional<engine::FramePacer> _pacer;
+    long _frameLimit = -1;
+    Uint64 _last = 0;
+    Uint64 _lastSwap = 0;
+    long _frame = 0;
+    bool _running = true;
+    int _status = 0;
+};
+
+#if defined(__EMSCRIPTEN__)
+// The browser calls for every frame it shows; the run lives on until its end, after main has
+// returned.
+void BrowserFrame(void* arg) {
+    auto* run = static_cast<WindowedRun*>(arg);
+    bool more = false;
+    int status = 1;
+    try {
+        more = run->Frame();
+        static bool first = true;
+        if (first) {
+            // From the opening of the page (the browser's clock starts there).
+            std::printf("first frame: %.0f ms\n", emscripten_get_now());
+            std::fflush(stdout);
+            first = false;
+        }
+        if (!more) status = run->Finish();
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "crosswire: %s\n", ex.what());
+    }
+    if (more) return;
+    emscripten_cancel_main_loop();
+    engine::PreferenceStore::Main().FlushNow();
+    std::printf("exit status: %d\n", status);
+    std::fflush(stdout);
+    delete run;
 }
+
+int RunWindowed(const Options& o, app::ReplaySession* session) {
+    emscripten_set_main_loop_arg(BrowserFrame, new WindowedRun(o, session), 0, false);
+    return 0;
+}
+#else
+int RunWindowed(const Options& o, app::ReplaySession* session) {
+    WindowedRun run(o, session);
+    while (run.Frame()) {
+    }
+    return run.Finish();
+}
+#endif
 
 }  // namespace
 
@@ -407,6 +482,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "crosswire: --screenshot needs the window; leave out --headless\n");
         return 2;
     }
+#if defined(__EMSCRIPTEN__)
+    static  // the browser's frames run after main has returned
+#endif
     std::optional<app::ReplaySession> session;
     if (!o.replayFile.empty()) {
         app::RunClaims claims;
@@ -458,6 +536,10 @@ int main(int argc, char** argv) {
         engine::Runtime::SetStartupHook([] { Analytics::Activate(); });
         app::ReplaySession* replay = session ? &*session : nullptr;
         const int status = o.headless ? RunHeadless(o, replay) : RunWindowed(o, replay);
+#if defined(__EMSCRIPTEN__)
+        // The browser runs the frames from here on; the store and SDL stay open for them.
+        if (!o.headless) return status;
+#endif
         prefs.FlushNow();
         SDL_Quit();
         return status;

@@ -4,6 +4,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/float_chars.h"
 #include "engine/core/log.h"
 #include "engine/data/registry.h"
 
@@ -27,7 +28,7 @@ void SetGroupVolumeText(std::string_view text) {
     float volume = 0;
     if (eq != std::string_view::npos) {
         const std::string_view number = text.substr(eq + 1);
-        const auto r = std::from_chars(number.data(), number.data() + number.size(), volume);
+        const auto r = engine::FromChars(number.data(), number.data() + number.size(), volume);
         if (r.ec == std::errc() && r.ptr == number.data() + number.size()) {
             AudioSystem::SetGroupVolume(text.substr(0, eq), volume);
             return;

@@ -2,7 +2,7 @@
 
 #include "engine/core/component.h"
 
-#include <coroutine>
+#include "engine/core/coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <utility>

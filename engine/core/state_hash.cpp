@@ -1,19 +1,19 @@
 #include "engine/core/state_hash.h"
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 
 #include <fmt/format.h>
 
-#include <bit>
 
 namespace engine {
 
 void StateHash::Add(std::int64_t value) { _hash.Add(&value, sizeof value); }
 
 // The bit pattern, not the value: -0 and 0 differ, as do two NaNs with other payloads.
-void StateHash::Add(float value) { Add(static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(value))); }
+void StateHash::Add(float value) { Add(static_cast<std::int64_t>(engine::BitCast<std::uint32_t>(value))); }
 
 void StateHash::AddScene(const Engine& engine) {
     std::int64_t count = 0;

@@ -1,6 +1,7 @@
 #include "engine/data/registry.h"
 
 #include "engine/core/checked_number.h"
+#include "engine/core/float_chars.h"
 #include "engine/core/log.h"
 #include "engine/data/json.h"
 
@@ -39,7 +40,7 @@ std::optional<float> ParseFloat(std::string_view text) {
 std::optional<int> ParseInt(std::string_view text) {
     const std::string t = Trim(text);
     int v = 0;
-    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    auto [p, ec] = engine::FromChars(t.data(), t.data() + t.size(), v);
     if (ec != std::errc() || p != t.data() + t.size() || t.empty()) return std::nullopt;
     return v;
 }
@@ -138,7 +139,7 @@ Json DataWriter::Float(float v) {
     if (v == std::trunc(v) && std::fabs(v) < 1e15f) return static_cast<long long>(v);
     // The shortest text that reads back as the same float, so 0.1f is written as 0.1.
     char buf[32];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [p, ec] = engine::ToChars(buf, buf + sizeof buf, v);
     if (ec != std::errc()) return static_cast<double>(v);
     return std::strtod(std::string(buf, p).c_str(), nullptr);
 }

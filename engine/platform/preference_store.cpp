@@ -1,5 +1,6 @@
 #include "engine/platform/preference_store.h"
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/platform/whole_file.h"
@@ -8,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -245,8 +245,8 @@ void PreferenceStore::Set(std::string_view key, Value value) {
     // Bits, not ==, for floats: -0 differs from 0, and a NaN written again is no change.
     const bool same = it->second.index() == value.index() &&
                       (std::holds_alternative<float>(value)
-                           ? std::bit_cast<std::uint32_t>(std::get<float>(value)) ==
-                                 std::bit_cast<std::uint32_t>(std::get<float>(it->second))
+                           ? engine::BitCast<std::uint32_t>(std::get<float>(value)) ==
+                                 engine::BitCast<std::uint32_t>(std::get<float>(it->second))
                            : it->second == value);
     if (same) return;
     it->second = std::move(value);

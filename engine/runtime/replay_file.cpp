@@ -1,6 +1,7 @@
 #include "engine/runtime/replay_file.h"
 
 #include "engine/core/error.h"
+#include "engine/core/float_chars.h"
 #include "engine/core/fnv1a.h"
 #include "engine/core/printable.h"
 #include "engine/platform/whole_file.h"
@@ -44,7 +45,7 @@ void AppendText(std::string& out, std::string_view text) {
 // The shortest decimal that reads back as exactly the same float.
 void AppendFloat(std::string& out, float v) {
     std::array<char, 32> buffer{};
-    const auto r = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v);
+    const auto r = engine::ToChars(buffer.data(), buffer.data() + buffer.size(), v);
     out.append(buffer.data(), r.ptr);
 }
 
@@ -103,7 +104,7 @@ public:
     T Number(const char* what, T low, T high) {
         const std::string_view word = Next(what);
         T v{};
-        const auto r = std::from_chars(word.data(), word.data() + word.size(), v);
+        const auto r = engine::FromChars(word.data(), word.data() + word.size(), v);
         bool ok = r.ec == std::errc() && r.ptr == word.data() + word.size();
         if constexpr (std::is_floating_point_v<T>) ok = ok && std::isfinite(v);
         if (!ok || v < low || v > high)
@@ -123,7 +124,7 @@ public:
                 continue;
             }
             unsigned value = 0;
-            const auto r = i + 3 <= word.size() ? std::from_chars(word.data() + i + 1, word.data() + i + 3, value, 16)
+            const auto r = i + 3 <= word.size() ? engine::FromChars(word.data() + i + 1, word.data() + i + 3, value, 16)
                                                 : std::from_chars_result{nullptr, std::errc::invalid_argument};
             if (r.ec != std::errc() || r.ptr != word.data() + i + 3) _lines.Fail(fmt::format("{} has a bad %-escape", what));
             out += static_cast<char>(value);
@@ -168,7 +169,7 @@ void ReadMagic(std::string_view text) {
     if (first.substr(0, kMagic.size() + 1) != std::string(kMagic) + " ") throw notOne();
     int format = 0;
     const std::string_view number = first.substr(kMagic.size() + 1);
-    const auto r = std::from_chars(number.data(), number.data() + number.size(), format);
+    const auto r = engine::FromChars(number.data(), number.data() + number.size(), format);
     if (r.ec != std::errc() || r.ptr != number.data() + number.size()) throw notOne();
     if (format != ReplayFile::kFormat)
         throw Error(fmt::format("format {}; this build reads replay format {}", number, ReplayFile::kFormat));
@@ -183,7 +184,7 @@ std::string_view CheckedBody(std::string_view text) {
     const std::string_view prefix = last.substr(0, kChecksum.size() + 1);
     std::uint64_t stored = 0;
     const std::string_view digits = last.substr(std::min(last.size(), kChecksum.size() + 1));
-    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), stored, 16);
+    const auto r = engine::FromChars(digits.data(), digits.data() + digits.size(), stored, 16);
     if (prefix != std::string(kChecksum) + " " || digits.size() != 16 || r.ec != std::errc() || r.ptr != digits.data() + digits.size())
         throw Error("the file does not end in its checksum line (truncated)");
     const std::string_view body = text.substr(0, lineAt);

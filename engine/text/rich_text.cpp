@@ -1,5 +1,7 @@
 #include "engine/text/rich_text.h"
 
+#include "engine/core/float_chars.h"
+
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -61,7 +63,7 @@ std::string_view StripQuotes(std::string_view value) {
 
 bool ParseSize(std::string_view text, float& outSize) {
     float value = 0.0f;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = engine::FromChars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || !(value > 0.0f) ||
         value > 1000.0f) {
         return false;
@@ -167,7 +169,7 @@ bool ParseTextColor(std::string_view text, TextColor& outColor) {
         if (digits.size() != 6 && digits.size() != 8) return false;
         std::uint32_t value = 0;
         const auto [end, error] =
-            std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+            engine::FromChars(digits.data(), digits.data() + digits.size(), value, 16);
         if (error != std::errc() || end != digits.data() + digits.size()) return false;
         if (digits.size() == 6) value = (value << 8) | 0xFF;
         outColor = TextColor{((value >> 24) & 0xFF) / 255.0f, ((value >> 16) & 0xFF) / 255.0f,

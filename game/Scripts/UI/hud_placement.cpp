@@ -1,5 +1,6 @@
 #include "game/Scripts/UI/hud_placement.h"
 
+#include "engine/core/float_chars.h"
 #include "engine/ui/rect_transform.h"
 
 #include <fmt/format.h>
@@ -135,7 +136,7 @@ std::optional<HudPlacement> ReadEntry(std::string_view numbers) {
             if (at == end || *at != ',') return std::nullopt;
             ++at;
         }
-        const auto [next, ec] = std::from_chars(at, end, v[i]);
+        const auto [next, ec] = engine::FromChars(at, end, v[i]);
         if (ec != std::errc()) return std::nullopt;
         at = next;
     }

@@ -1,5 +1,6 @@
 #include "engine/render/renderer.h"
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/log.h"
 #include "engine/render/frustum.h"
 #include "engine/render/gl_program.h"
@@ -7,11 +8,11 @@
 #include "engine/render/window.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -290,6 +291,14 @@ struct GpuTexture {
     bool mipmapped = false;
 };
 
+// Quads [first, first + count) of the bound quad vertex array. Its index buffer numbers every
+// quad's corners from the buffer's start, so the range is an offset into the indices (WebGL
+// has no base vertex).
+void DrawQuadRange(std::size_t first, std::size_t count) {
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(first * 6 * sizeof(std::uint32_t)));
+}
+
 GLenum PixelFormat(int channels) {
     switch (channels) {
         case 1: return GL_RED;
@@ -297,6 +306,18 @@ GLenum PixelFormat(int channels) {
         default: return GL_RGBA;
     }
 }
+
+#if defined(__EMSCRIPTEN__)
+// One-channel coverage as white pixels with that alpha (empty when there are no pixels).
+std::vector<std::uint8_t> CoverageAsRgba(const std::uint8_t* coverage, int width, int height) {
+    std::vector<std::uint8_t> rgba;
+    if (coverage == nullptr) return rgba;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    rgba.resize(count * 4, 255);
+    for (std::size_t i = 0; i < count; ++i) rgba[i * 4 + 3] = coverage[i];
+    return rgba;
+}
+#endif
 
 Float3 Cross(Float3 a, Float3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -702,13 +723,25 @@ TextureHandle Renderer::CreateTexture(int width, int height, int channels,
     GpuTexture texture{0, width, height, channels, channels != 1};
     glGenTextures(1, &texture.id);
     glBindTexture(GL_TEXTURE_2D, texture.id);
-    const GLint internal = channels == 1 ? GL_R8 : channels == 3 ? GL_RGB8 : GL_RGBA8;
-    glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, PixelFormat(channels),
-                 GL_UNSIGNED_BYTE, pixels);
+#if defined(__EMSCRIPTEN__)
+    // WebGL has no swizzle: coverage is stored as white with that alpha.
     if (channels == 1) {
+        const std::vector<std::uint8_t> rgba = CoverageAsRgba(pixels, width, height);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels != nullptr ? rgba.data() : nullptr);
+    } else
+#endif
+    {
+        const GLint internal = channels == 1 ? GL_R8 : channels == 3 ? GL_RGB8 : GL_RGBA8;
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, PixelFormat(channels),
+                     GL_UNSIGNED_BYTE, pixels);
+    }
+    if (channels == 1) {
+#if !defined(__EMSCRIPTEN__)
         // Coverage reads as white with that alpha, so text tints like any other quad.
         const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+#endif
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -736,6 +769,13 @@ void Renderer::UpdateTexture(TextureHandle handle, int x, int y, int width, int 
         return;
     }
     glBindTexture(GL_TEXTURE_2D, texture->id);
+#if defined(__EMSCRIPTEN__)
+    if (texture->channels == 1) {
+        const std::vector<std::uint8_t> rgba = CoverageAsRgba(pixels, width, height);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return;
+    }
+#endif
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, PixelFormat(texture->channels),
                     GL_UNSIGNED_BYTE, pixels);
     if (texture->mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
@@ -891,8 +931,7 @@ void Renderer::DrawWorldQuads(const CameraView& camera, const Mat4& view, const 
         const Impl::WorldQuadBatch& batch = r.worldBatches[order.batch];
         glUniformMatrix4fv(r.worldQuad.model, 1, GL_FALSE, batch.model.m);
         glBindTexture(GL_TEXTURE_2D, r.TextureId(batch.texture));
-        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(batch.quads * 6), GL_UNSIGNED_INT,
-                                 nullptr, static_cast<GLint>(batch.firstQuad * 4));
+        DrawQuadRange(batch.firstQuad, batch.quads);
         ++_stats.worldQuadDrawCalls;
         _stats.worldQuads += static_cast<int>(batch.quads);
     }
@@ -1008,7 +1047,7 @@ void Renderer::Impl::BuildDrawList(const Mat4& view, const Frustum& frustum, Ren
             const Vec4f c = view.TransformPoint((s.world.min.x + s.world.max.x) / 2,
                                                 (s.world.min.y + s.world.max.y) / 2,
                                                 (s.world.min.z + s.world.max.z) / 2);
-            key |= ~std::bit_cast<std::uint32_t>(std::max(c.z, 0.0f));
+            key |= ~engine::BitCast<std::uint32_t>(std::max(c.z, 0.0f));
         } else {
             key |= (static_cast<std::uint64_t>(s.mirrored) << 61) |
                    (static_cast<std::uint64_t>(s.material.texture.index & 0x1fffffffu) << 32) |
@@ -1210,8 +1249,7 @@ void Renderer::DrawQuads2D(std::span<const Vertex2D> vertices, TextureHandle tex
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
-                             nullptr, static_cast<GLint>(first * 4));
+    DrawQuadRange(first, quads);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     ++_stats.overlayDrawCalls;

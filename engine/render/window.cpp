@@ -24,10 +24,17 @@ Window::Window(const WindowSettings& settings) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw Error("no display; use --headless (or SDL_VIDEODRIVER=offscreen to draw without one)");
     }
+#if defined(__EMSCRIPTEN__)
+    // WebGL 2 is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -60,6 +67,7 @@ Window::Window(const WindowSettings& settings) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw Error("cannot create an OpenGL 3.3 core context; use --headless (" + reason + ")");
     }
+#if !defined(__EMSCRIPTEN__)
     if (epoxy_gl_version() < 33) {
         const int version = epoxy_gl_version();
         SDL_GL_DeleteContext(_context);
@@ -68,6 +76,7 @@ Window::Window(const WindowSettings& settings) {
         throw Error("OpenGL " + std::to_string(version / 10) + "." + std::to_string(version % 10) +
                     " found, 3.3 needed; use --headless");
     }
+#endif
     // Some drivers refuse vsync (offscreen, some VMs); the frame then simply is not paced.
     _vsync = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (settings.vsync && !_vsync) Log::Info("vertical sync unavailable: {}", SDL_GetError());

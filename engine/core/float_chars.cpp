@@ -1,10 +1,10 @@
 #include "engine/core/float_chars.h"
 
-#if !(defined(__cpp_lib_to_chars) || !defined(_LIBCPP_VERSION))
-
 #include <fmt/format.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
@@ -64,7 +64,9 @@ std::from_chars_result Parse_(const char* first, const char* last, T& value, Par
     errno = 0;
     char* stop = nullptr;
     const T v = parse(text.c_str(), &stop);
-    if (errno == ERANGE) return {end, std::errc::result_out_of_range};
+    // strtof also says ERANGE for a subnormal result, which from_chars takes; only a value too
+    // large for the type, or one too small that became zero, is out of its range.
+    if (errno == ERANGE && (std::isinf(v) || v == 0)) return {end, std::errc::result_out_of_range};
     value = v;
     return {end, std::errc()};
 }
@@ -80,12 +82,33 @@ std::from_chars_result FloatFromChars(const char* first, const char* last, doubl
 }
 
 std::to_chars_result FloatToChars(char* first, char* last, float value) {
-    // fmt writes the shortest text that reads back as the same float, as std::to_chars does.
-    const auto r = fmt::format_to_n(first, static_cast<size_t>(last - first), "{}", value);
-    if (r.size > static_cast<size_t>(last - first)) return {last, std::errc::value_too_large};
-    return {r.out, std::errc()};
+    // std::to_chars's text: the shortest digits that read back as the same float (fmt's
+    // Dragonbox finds them), written fixed or scientific, whichever is shorter (fixed on a tie).
+    std::string text = std::signbit(value) ? "-" : "";
+    if (std::isnan(value)) {
+        text += "nan";
+    } else if (std::isinf(value)) {
+        text += "inf";
+    } else if (value == 0.0f) {
+        text += "0";
+    } else {
+        const auto decimal = fmt::detail::dragonbox::to_decimal(std::fabs(value));
+        const std::string digits = std::to_string(decimal.significand);
+        const int n = static_cast<int>(digits.size());
+        const int exponent = decimal.exponent;  // value = digits * 10^exponent
+        std::string fixed;
+        if (exponent >= 0) fixed = digits + std::string(static_cast<size_t>(exponent), '0');
+        else if (-exponent < n) fixed = digits.substr(0, static_cast<size_t>(n + exponent)) + "." + digits.substr(static_cast<size_t>(n + exponent));
+        else fixed = "0." + std::string(static_cast<size_t>(-exponent - n), '0') + digits;
+        const int scientificExponent = exponent + n - 1;
+        std::string scientific = digits.substr(0, 1);
+        if (n > 1) scientific += "." + digits.substr(1);
+        scientific += fmt::format("e{}{:02}", scientificExponent < 0 ? '-' : '+', std::abs(scientificExponent));
+        text += fixed.size() <= scientific.size() ? fixed : scientific;
+    }
+    if (text.size() > static_cast<size_t>(last - first)) return {last, std::errc::value_too_large};
+    std::memcpy(first, text.data(), text.size());
+    return {first + text.size(), std::errc()};
 }
 
 }  // namespace engine
-
-#endif

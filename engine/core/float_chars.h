@@ -13,10 +13,11 @@ namespace engine {
 inline constexpr bool kStdFloatChars = true;
 #else
 inline constexpr bool kStdFloatChars = false;
+#endif
+// Built everywhere, so the tests hold them to the standard library's answers.
 std::from_chars_result FloatFromChars(const char* first, const char* last, float& value);
 std::from_chars_result FloatFromChars(const char* first, const char* last, double& value);
 std::to_chars_result FloatToChars(char* first, char* last, float value);
-#endif
 
 template <typename T>
 std::from_chars_result FromChars(const char* first, const char* last, T& value) {

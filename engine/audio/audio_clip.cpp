@@ -1,13 +1,18 @@
 #include "engine/audio/audio_clip.h"
 
+#include "engine/audio/wav_reader.h"
 #include "engine/core/error.h"
 #include "engine/data/content_limits.h"
 #include "engine/platform/whole_file.h"
 
 #include <fmt/format.h>
+#if !defined(__EMSCRIPTEN__)
 #include <sndfile.h>
+#endif
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 
 namespace engine {
 namespace {
@@ -24,6 +29,7 @@ void CheckShape(int channels, int sampleRate, std::size_t samples, const std::st
     }
 }
 
+#if !defined(__EMSCRIPTEN__)
 // Files whose samples would lose precision in 16 bits are kept as float.
 bool WantsFloat(int format) {
     switch (format & SF_FORMAT_SUBMASK) {
@@ -37,6 +43,7 @@ bool WantsFloat(int format) {
             return true;
     }
 }
+#endif
 
 }  // namespace
 
@@ -68,6 +75,21 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> samples, in
     return clip;
 }
 
+#if defined(__EMSCRIPTEN__)
+// The browser has no sound library: the clips are WAV files, read by our own reader.
+std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Error(fmt::format("cannot read sound file '{}'", path.string()));
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    WavSamples wav = ReadWav(bytes, path.string());
+    const std::string name = path.stem().string();
+    if (wav.channels != 1 && wav.channels != 2) {
+        throw Error(fmt::format("sound file '{}': {} channels (only mono and stereo play)", path.string(), wav.channels));
+    }
+    if (wav.isFloat) return FromSamples(std::move(wav.float32), wav.channels, wav.sampleRate, name);
+    return FromSamples(std::move(wav.int16), wav.channels, wav.sampleRate, name);
+}
+#else
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& path) {
     // sndfile opens the file itself: whether it is one, and of a sane size, is checked first.
     CheckFileWithin(path, content_limits::kSoundBytes, "a sound file");
@@ -99,5 +121,6 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& path
     }
     return FromSamples(std::move(samples), info.channels, info.samplerate, name);
 }
+#endif
 
 }  // namespace engine

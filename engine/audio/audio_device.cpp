@@ -5,7 +5,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -80,6 +82,10 @@ bool AudioDevice::OpenDefault() {
 }
 
 bool AudioDevice::OpenLoopback() {
+#if !defined(ALC_SOFT_loopback)
+    // No loopback device where there is no OpenAL Soft (the browser's OpenAL).
+    return false;
+#else
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) return false;
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto supported =
@@ -103,6 +109,7 @@ bool AudioDevice::OpenLoopback() {
     }
     _renderSamples = reinterpret_cast<void*>(render);
     return true;
+#endif
 }
 
 void AudioDevice::Close() {
@@ -123,8 +130,10 @@ void AudioDevice::Render(std::span<float> out) {
         std::fill(out.begin(), out.end(), 0.0f);
         return;
     }
+#if defined(ALC_SOFT_loopback)
     auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(_renderSamples);
     render(Device(_device), out.data(), static_cast<ALCsizei>(out.size() / 2));
+#endif
 }
 
 }  // namespace engine

@@ -5,7 +5,13 @@
 #include "engine/core/log.h"
 
 #include <AL/al.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#else
+// emscripten's OpenAL has the float formats but no extension header.
+#define AL_FORMAT_MONO_FLOAT32 0x10010
+#define AL_FORMAT_STEREO_FLOAT32 0x10011
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +46,8 @@ AudioMixer::AudioMixer(AudioDevice& device, int maxVoices) : _device(device), _a
         return;
     }
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
-    _floatBuffers = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
+    // OpenAL Soft compares extension names in any case, emscripten's only as registered.
+    _floatBuffers = alIsExtensionPresent("AL_EXT_float32") == AL_TRUE;
     alGetError();
     for (int i = 0; i < wanted; ++i) {
         ALuint source = 0;

@@ -116,7 +116,7 @@ private:
     unsigned BufferFor(const AudioClip& clip);
     void DropUnusedBuffers();
 
-    AudioDevice& _device;
+    [[maybe_unused]] AudioDevice& _device;
     bool _al;
     bool _floatBuffers = false;
     std::vector<Voice> _voices;

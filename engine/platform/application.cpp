@@ -5,9 +5,13 @@
 
 #include <fmt/format.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#else
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <array>
 #include <atomic>
@@ -17,7 +21,9 @@
 #include <thread>
 #include <utility>
 
+#if !defined(__EMSCRIPTEN__)
 extern char** environ;
+#endif
 
 namespace engine {
 namespace {
@@ -95,6 +101,14 @@ bool AllowedInUrl(unsigned char c) {
     return std::strchr("-._~:/?#[]@!$&'()*+,;=%", c) != nullptr && c != '\0';
 }
 
+#if defined(__EMSCRIPTEN__)
+// In the browser a link opens in a new tab (the page's own window stays on the game).
+void StartDesktopOpener(const std::string& url) {
+    // clang-format off
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+    // clang-format on
+}
+#else
 void StartDesktopOpener(const std::string& url) {
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -128,6 +142,7 @@ void StartDesktopOpener(const std::string& url) {
         }
     }).detach();
 }
+#endif
 
 struct ApplicationState {
     std::string version;

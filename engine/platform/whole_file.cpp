@@ -7,6 +7,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -170,6 +173,13 @@ std::string WriteFileWhole(const fs::path& file, std::string_view data) {
         return failure;
     }
     SyncFolder(file.parent_path());
+#if defined(__EMSCRIPTEN__)
+    // In the browser the file system lives in memory; syncing it is what reaches the page's
+    // persistent storage (the page's script gathers close writes into one).
+    // clang-format off
+    EM_ASM({ if (Module.persistFiles) Module.persistFiles(); });
+    // clang-format on
+#endif
     return {};
 }
 

@@ -3,7 +3,9 @@
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <filesystem>
 #include <string_view>
@@ -14,13 +16,14 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kFamily = "DejaVu Sans";
-constexpr std::string_view kPackage = "fonts-dejavu-core";
+[[maybe_unused]] constexpr std::string_view kPackage = "fonts-dejavu-core";
 
 bool IsReadableFile(const std::string& path) {
     std::error_code error;
     return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
+#if !defined(__EMSCRIPTEN__)
 // Fontconfig always answers with its best match, which may be another family when DejaVu is not
 // installed, so the family and weight of the answer are checked before the file is trusted.
 std::string MatchWithFontconfig(FontWeight weight) {
@@ -58,8 +61,19 @@ std::string MatchWithFontconfig(FontWeight weight) {
     return result;
 }
 
+#endif
+
 }  // namespace
 
+#if defined(__EMSCRIPTEN__)
+// In the browser the fonts are packed with the content, in a folder of their own.
+std::string LocateFont(FontWeight weight) {
+    const bool bold = weight == FontWeight::Bold;
+    const std::string path = bold ? "/fonts/DejaVuSans-Bold.ttf" : "/fonts/DejaVuSans.ttf";
+    if (IsReadableFile(path)) return path;
+    throw Error(fmt::format("font {}{} is missing from the packed content ({})", kFamily, bold ? " Bold" : "", path));
+}
+#else
 std::string LocateFont(FontWeight weight) {
     const bool bold = weight == FontWeight::Bold;
     std::string path = MatchWithFontconfig(weight);
@@ -74,6 +88,8 @@ std::string LocateFont(FontWeight weight) {
     throw Error(fmt::format("font {}{} not found; install the Debian package {}", kFamily,
                             bold ? " Bold" : "", kPackage));
 }
+
+#endif
 
 FontPaths LocateGameFonts() {
     return FontPaths{LocateFont(FontWeight::Regular), LocateFont(FontWeight::Bold)};

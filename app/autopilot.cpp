@@ -87,7 +87,8 @@ Autopilot::Mode Autopilot::ParseMode(const std::string& text) {
     if (text.empty() || text == "play") return Mode::Play;
     if (text == "miss") return Mode::Miss;
     if (text == "idle") return Mode::Idle;
-    throw std::invalid_argument("--autopilot takes play, miss or idle, not '" + text + "'");
+    if (text == "scope") return Mode::Scope;
+    throw std::invalid_argument("--autopilot takes play, miss, idle or scope, not '" + text + "'");
 }
 
 const char* Autopilot::phase() const {
@@ -152,7 +153,14 @@ void Autopilot::Act() {
         case Phase::Approach: Approach(); break;
         case Phase::Seating: Seating(); break;
         case Phase::ScopeIn: ScopeIn(); break;
-        case Phase::Aim: AimAndFire(); break;
+        case Phase::Aim:
+            if (_mode == Mode::Scope) {
+                // In the scope: from here on the aim is the player's (the tests' gyroscope).
+                Enter(Phase::Done);
+                break;
+            }
+            AimAndFire();
+            break;
         case Phase::Flying: Flying(); break;
         case Phase::Reload: Reload(); break;
         case Phase::Waiting:

@@ -30,6 +30,7 @@ public:
                // enemy, nearest first
         Miss,  // launch past the nearest tank on purpose and wait for its answer
         Idle,  // stand still (for soak runs)
+        Scope, // sit at the launcher, lean into the scope, then leave the controls to the player
     };
 
     // "", "miss" or "idle"; anything else is refused with the accepted names.

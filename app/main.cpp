@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -70,6 +71,8 @@ struct Options {
     bool keepRunning = false;
     float markEvery = 0;
     std::string recordFile, replayFile;
+    // Headless: the mean wall-clock cost of a frame (step and operator) is printed at the end.
+    bool frameStats = false;
 };
 
 // The process's resident size in KiB, or -1 where the system does not say.
@@ -161,6 +164,7 @@ int RunHeadless(const Options& o, app::ReplaySession* session) {
                                                                           : static_cast<long>((pilot ? 900.0f : 10.0f) / o.fixedDt));
     long frame = 0;
     double nextMark = o.markEvery;
+    const auto loopStart = std::chrono::steady_clock::now();
     while (frame < frames && (o.keepRunning || !outcome.decided()) && !engine::Application::quitRequested()) {
         if (session) session->BeforeFrame(events);
         if (pilot) pilot->BeforeFrame(o.fixedDt);
@@ -172,6 +176,10 @@ int RunHeadless(const Options& o, app::ReplaySession* session) {
             std::fflush(stdout);
             nextMark += o.markEvery;
         }
+    }
+    if (o.frameStats && frame > 0) {
+        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - loopStart;
+        std::printf("frame mean: %.4f ms over %ld frames\n", spent.count() / static_cast<double>(frame), frame);
     }
     if (session) session->Finish(&events, static_cast<uint64_t>(frame));
     if (pilot) std::printf("return fire: %s\n", pilot->returnFireSeen() ? "seen" : "none");
@@ -426,9 +434,11 @@ int main(int argc, char** argv) {
     CLI::Option* screenshotOption =
         app.add_option("--screenshot", o.screenshot, "write a PNG of the window after the frames (--frames, default 1) and quit");
     CLI::Option* autopilot = app.add_option("--autopilot", o.autopilotMode,
-                                             "play with the scripted operator: play (the default), miss (launch past a tank) or idle")
+                                             "play with the scripted operator: play (the default), miss (launch past a tank), idle, or scope "
+                                             "(into the scope, then the aim is the player's)")
                                  ->expected(0, 1);
     app.add_flag("--keep-running", o.keepRunning, "headless: play on after the map's ending until --frames (soak runs)");
+    app.add_flag("--frame-stats", o.frameStats, "headless: print the mean wall-clock cost of a frame at the end");
     app.add_option("--mark-every", o.markEvery, "headless: print the resident size every this many seconds of game time")
         ->check(CLI::PositiveNumber);
     CLI::Option* recordOption = app.add_option("--record", o.recordFile,

@@ -1,0 +1,319 @@
+// The browser tests: Debian's Chromium, headless, WebGL 2 on SwiftShader, a phone's viewport
+// with touch, driven through the DevTools protocol over a pipe (no package needed).
+//   node tests/web/run.js BUILD_DIR [test name ...]
+"use strict";
+const { spawn } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+
+const root = path.resolve(process.env.CROSSWIRE_WEB_DIR || process.argv[2] || "build/web");
+const only = process.argv.slice(3);
+const here = path.resolve(__dirname, "../..");
+const phone = { width: 844, height: 390, deviceScaleFactor: 2, mobile: true };
+
+function sleep(ms) { return new Promise((r) => setTimeout(r, ms)); }
+
+// ------------------------------------------------------------------------------------------
+// The browser and its protocol
+
+class Browser {
+  async start() {
+    this.profile = fs.mkdtempSync(path.join(os.tmpdir(), "crosswire-chromium-"));
+    const args = ["--headless=new", "--remote-debugging-pipe", "--no-first-run", "--no-default-browser-check",
+      "--user-data-dir=" + this.profile, "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+      "--ignore-gpu-blocklist", "--autoplay-policy=no-user-gesture-required", "--mute-audio",
+      "--disable-background-timer-throttling", "--disable-renderer-backgrounding", "about:blank"];
+    if (process.getuid && process.getuid() === 0) args.unshift("--no-sandbox");
+    this.proc = spawn("chromium", args, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+    this.proc.stderr.on("data", () => {});
+    this.next = 1;
+    this.waiting = new Map();
+    this.listeners = [];
+    let buffer = Buffer.alloc(0);
+    this.proc.stdio[4].on("data", (chunk) => {
+      buffer = Buffer.concat([buffer, chunk]);
+      let end;
+      while ((end = buffer.indexOf(0)) >= 0) {
+        const message = JSON.parse(buffer.subarray(0, end).toString());
+        buffer = buffer.subarray(end + 1);
+        if (message.id && this.waiting.has(message.id)) {
+          const { resolve, reject } = this.waiting.get(message.id);
+          this.waiting.delete(message.id);
+          if (message.error) reject(new Error(JSON.stringify(message.error)));
+          else resolve(message.result);
+        } else if (message.method) {
+          for (const l of this.listeners) l(message);
+        }
+      }
+    });
+  }
+
+  send(method, params = {}, sessionId) {
+    const id = this.next++;
+    const message = { id, method, params };
+    if (sessionId) message.sessionId = sessionId;
+    this.proc.stdio[3].write(JSON.stringify(message) + "\0");
+    return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject }));
+  }
+
+  async stop() {
+    try { await Promise.race([this.send("Browser.close"), sleep(3000)]); } catch (e) { /* gone already */ }
+    if (this.proc.exitCode === null) {
+      const gone = new Promise((r) => this.proc.once("exit", r));
+      this.proc.kill();
+      await Promise.race([gone, sleep(5000)]);
+    }
+    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 });
+  }
+}
+
+// One tab with a phone's screen and touch, its console gathered.
+class Page {
+  constructor(browser) { this.browser = browser; this.console = []; this.errors = []; }
+
+  async open() {
+    const { targetId } = await this.browser.send("Target.createTarget", { url: "about:blank" });
+    const { sessionId } = await this.browser.send("Target.attachToTarget", { targetId, flatten: true });
+    this.session = sessionId;
+    this.browser.listeners.push((m) => {
+      if (m.sessionId !== sessionId) return;
+      if (m.method === "Runtime.consoleAPICalled") {
+        const text = m.params.args.map((a) => a.value !== undefined ? String(a.value) : a.description || "").join(" ");
+        this.console.push(text);
+        if (m.params.type === "error") this.errors.push(text);
+      } else if (m.method === "Runtime.exceptionThrown") {
+        const d = m.params.exceptionDetails;
+        this.errors.push("exception: " + (d.exception && d.exception.description || d.text));
+      } else if (m.method === "Log.entryAdded" && m.params.entry.level === "error") {
+        // The favicon of a bare server is no fault of the game.
+        if (!/favicon/.test(m.params.entry.url || "")) this.errors.push("log: " + m.params.entry.text);
+      }
+    });
+    await this.send("Runtime.enable");
+    await this.send("Log.enable");
+    await this.send("Page.enable");
+    await this.send("Emulation.setDeviceMetricsOverride", phone);
+    await this.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+  }
+
+  send(method, params) { return this.browser.send(method, params, this.session); }
+
+  async go(url) { this.console.length = 0; await this.send("Page.navigate", { url }); }
+
+  async eval(expression) {
+    const r = await this.send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
+    if (r.exceptionDetails) throw new Error("page: " + r.exceptionDetails.text + " " + expression);
+    return r.result.value;
+  }
+
+  // The game's answer about an object (see crosswire_query), or null before the game runs.
+  async query(name) {
+    const text = await this.eval(`window.Module && Module._crosswire_query ? UTF8ToString(Module._crosswire_query(` +
+      `(function(){const n=${JSON.stringify(name)};const p=Module._malloc(n.length*4+1);stringToUTF8(n,p,n.length*4+1);return p;})())) : ""`);
+    return text ? JSON.parse(text) : null;
+  }
+
+  async waitFor(what, test, ms) {
+    const until = Date.now() + ms;
+    for (;;) {
+      // A page still on its way in may not answer yet.
+      const v = await test().catch(() => null);
+      if (v) return v;
+      if (Date.now() > until) throw new Error("timed out waiting for " + what + "\n  console: " + this.console.slice(-15).join("\n  "));
+      await sleep(200);
+    }
+  }
+
+  waitConsole(pattern, ms) {
+    return this.waitFor(String(pattern), async () => this.console.find((l) => pattern.test(l)), ms);
+  }
+
+  // The centre of an interface element in the page's CSS pixels (y down).
+  async centreOf(name) {
+    const q = await this.query(name);
+    if (!q || !q.object || !q.object.rect) return null;
+    const [x, y, w, h] = q.object.rect;
+    const scale = q.screen[0] / phone.width;
+    return { x: (x + w / 2) / scale, y: (q.screen[1] - (y + h / 2)) / scale };
+  }
+
+  async touch(type, points) {
+    await this.send("Input.dispatchTouchEvent", {
+      type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: p.id !== undefined ? p.id : i, radiusX: 4, radiusY: 4, force: 1 })),
+    });
+  }
+
+  async tap(p) {
+    await this.touch("touchStart", [p]);
+    await sleep(80);
+    await this.touch("touchEnd", []);
+  }
+
+  // A finger put down at `from`, moved to `to` in steps, held, and lifted.
+  async drag(from, to, { steps = 10, hold = 0, id = 0 } = {}) {
+    await this.touch("touchStart", [{ ...from, id }]);
+    for (let i = 1; i <= steps; ++i) {
+      await sleep(30);
+      await this.touch("touchMove", [{ x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps, id }]);
+    }
+    await sleep(hold);
+    await this.touch("touchEnd", []);
+  }
+}
+
+// ------------------------------------------------------------------------------------------
+// The server
+
+function serve() {
+  return new Promise((resolve, reject) => {
+    const port = 18000 + Math.floor(Math.random() * 2000);
+    const proc = spawn("python3", [path.join(here, "tools/web/serve.py"), root, String(port)], { stdio: "ignore" });
+    proc.on("error", reject);
+    setTimeout(() => resolve({ proc, url: `http://127.0.0.1:${port}/` }), 700);
+  });
+}
+
+// ------------------------------------------------------------------------------------------
+// The tests
+
+async function startByTouch(page, url) {
+  await page.go(url);
+  await page.waitFor("the start button", () => page.eval(
+    `getComputedStyle(document.getElementById("buttons")).display !== "none"`), 60000);
+  const r = await page.eval(`(function(){const b=document.getElementById("play-page").getBoundingClientRect();` +
+    `return {x:b.x+b.width/2,y:b.y+b.height/2};})()`);
+  await page.tap(r);
+  await page.waitConsole(/^first frame: /, 30000);
+}
+
+function near(a, b, eps) { return a.every((v, i) => Math.abs(v - b[i]) <= eps); }
+
+const tests = {
+  // The scripted operator plays the map in the browser, as on the desktop, and wins it.
+  async autopilot(page, url) {
+    await page.go(url + "?autopilot&headless&seed=1&pref-int=tutorial=1");
+    const line = await page.waitConsole(/^outcome: /, 300000);
+    if (!/^outcome: win/.test(line)) throw new Error(line + "\n  " + page.console.slice(-10).join("\n  "));
+    console.log("     " + page.console.find((l) => /^state: /.test(l)) + ", " + line);
+  },
+
+  // The page loads, a tap starts the game, and the menu's Play button is on the screen, with no
+  // error on the console.
+  async menu(page, url) {
+    await startByTouch(page, url);
+    await page.waitFor("the menu's Play button", async () => {
+      const q = await page.query("Play");
+      return q && q.scene === "Menu" && q.object && q.object.rect && q.object.rect[2] > 0;
+    }, 20000);
+    await sleep(1500);
+    if (page.errors.length) throw new Error("console errors:\n  " + page.errors.join("\n  "));
+  },
+
+  // A setting changed in the game survives a reload of the page (the browser's storage).
+  async settingKept(page, url) {
+    await page.go(url + "?start&pref-string=selectedLanguage=Turkish");
+    await page.waitConsole(/^first frame: /, 60000);
+    await sleep(1500);  // the store writes at the end of a frame; the page carries it over
+    await page.go(url + "?start");
+    await page.waitConsole(/^first frame: /, 60000);
+    const stored = await page.waitFor("the stored language", () => page.eval(
+      `(function(){try{return FS.readFile("/data/preferences.json",{encoding:"utf8"})}catch(e){return ""}})()`), 10000);
+    if (!/Turkish/.test(stored)) throw new Error("the language did not survive the reload: " + stored.slice(0, 300));
+  },
+
+  // Touch: Play is tapped, the stick pushed up walks the player forward, a drag on the right
+  // half turns the view.
+  async touchPlay(page, url) {
+    await startByTouch(page, url + "?pref-int=tutorial=1");
+    const play = await page.waitFor("the Play button", () => page.centreOf("Play"), 20000);
+    await page.tap(play);
+    await page.waitFor("the battlefield", async () => {
+      const q = await page.query("Player");
+      return q && q.scene === "Battlefield" && q.object;
+    }, 60000);
+    await sleep(1500);
+    const before = (await page.query("Player")).object;
+    const stick = { x: 110, y: phone.height - 90 };
+    await page.drag(stick, { x: stick.x, y: stick.y - 60 }, { steps: 6, hold: 1500 });
+    const walked = (await page.query("Player")).object;
+    const moved = Math.hypot(walked.position[0] - before.position[0], walked.position[2] - before.position[2]);
+    if (!(moved > 0.3)) throw new Error("the stick did not move the player: " + moved.toFixed(3) + " m");
+    await page.drag({ x: 600, y: 200 }, { x: 760, y: 200 }, { steps: 12, hold: 100, id: 5 });
+    await sleep(300);
+    const turned = (await page.query("Player")).object;
+    if (near(turned.forward, walked.forward, 1e-3)) throw new Error("dragging the view did not turn the player");
+  },
+
+  // With gyro aiming on, turning the phone (simulated device orientation) turns the aim in the
+  // scope; held still, the aim stays.
+  async gyroAim(page, url) {
+    // Drawn at one pixel per point: this test plays in real time.
+    await page.send("Emulation.setDeviceMetricsOverride", { ...phone, deviceScaleFactor: 1 });
+    await page.send("DeviceOrientation.setDeviceOrientationOverride", { alpha: 0, beta: 0, gamma: 0 });
+    await page.go(url + "?autopilot=scope&seed=1&pref-int=tutorial=1&pref-int=gyro=1");
+    await page.waitConsole(/^first frame: /, 60000);
+    // The operator sits down and leans into the scope, then lets go.
+    const inScope = async () => {
+      const q = await page.query("ScopeCamera");
+      return q && q.object ? q.object : null;
+    };
+    await page.waitFor("the operator in the scope", async () => {
+      const a = await inScope();
+      await sleep(1500);
+      const b = await inScope();
+      return a && b && near(a.forward, b.forward, 1e-6) && (await page.query("Player")).object;
+    }, 600000);
+    const still = (await inScope()).forward;
+    // Turned about the vertical by 25 degrees over a second, then held.
+    for (let i = 1; i <= 20; ++i) {
+      await page.send("DeviceOrientation.setDeviceOrientationOverride", { alpha: 25 * i / 20, beta: 0, gamma: 0 });
+      await sleep(50);
+    }
+    await sleep(1000);
+    const turned = (await inScope()).forward;
+    const degrees = Math.acos(Math.min(1, still[0] * turned[0] + still[1] * turned[1] + still[2] * turned[2])) * 180 / Math.PI;
+    if (!(degrees > 2)) throw new Error("turning the phone turned the aim by " + degrees.toFixed(2) + " degrees");
+  },
+};
+
+async function main() {
+  const server = await serve();
+  const browser = new Browser();
+  await browser.start();
+  // Stopped from outside, the browser and the server go too.
+  for (const signal of ["SIGINT", "SIGTERM"]) {
+    process.on(signal, () => { server.proc.kill(); browser.proc.kill(); process.exit(1); });
+  }
+  let failed = 0;
+  try {
+    for (const [name, test] of Object.entries(tests)) {
+      if (only.length && !only.includes(name)) continue;
+      const page = new Page(browser);
+      await page.open();
+      const t0 = Date.now();
+      try {
+        await test(page, server.url);
+        // CROSSWIRE_WEB_SHOTS=DIR keeps the page as each test left it (the README's pictures).
+        if (process.env.CROSSWIRE_WEB_SHOTS) {
+          const shot = await page.send("Page.captureScreenshot", { format: "png" });
+          fs.mkdirSync(process.env.CROSSWIRE_WEB_SHOTS, { recursive: true });
+          fs.writeFileSync(path.join(process.env.CROSSWIRE_WEB_SHOTS, name + ".png"), Buffer.from(shot.data, "base64"));
+        }
+        console.log(`ok   ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+      } catch (e) {
+        ++failed;
+        console.log(`FAIL ${name}: ${e.message}`);
+      }
+      // A fresh profile's storage per test would hide nothing here: each test sets what it reads.
+      await page.send("Page.close").catch(() => {});
+    }
+  } finally {
+    server.proc.kill();
+    await browser.stop().catch((e) => console.log("closing the browser: " + e.message));
+  }
+  process.exit(failed ? 1 : 0);
+}
+
+if (require.main === module) main().catch((e) => { console.error(e); process.exit(1); });
+module.exports = { Browser, Page, serve, sleep };

@@ -5,7 +5,8 @@
 #   tools/web.sh libs           only the libraries, into build/web-deps/prefix
 #   tools/web.sh serve [PORT]   build/web/ over http on PORT (8080), and over https on PORT+1
 #                               with a certificate made here (for phones on the same network)
-#   tools/web.sh test           the browser tests (headless Chromium, a phone's viewport and touch)
+#   tools/web.sh test [NAME...] the browser tests (headless Chromium, a phone's viewport and touch)
+#   tools/web.sh figures        the download size, the start time and the frame cost
 #
 # The libraries come from Debian's source packages (apt-get source through a sources list of
 # our own under build/web-deps/apt, so the system's apt configuration is never touched), built
@@ -172,6 +173,14 @@ case "${1:-build}" in
   build) game ;;
   libs) libs ;;
   serve) serve "${2:-8080}" ;;
-  test) [ -f "$out/crosswire.wasm" ] || game; node "$here/tests/web/run.js" "$out" ;;
-  *) echo "usage: tools/web.sh [build|libs|serve [PORT]|test]" >&2; exit 2 ;;
+  test) [ -f "$out/crosswire.wasm" ] || game; shift; node "$here/tests/web/run.js" "$out" "$@" ;;
+  # The download, the start and the frame cost against the native release build of the host.
+  figures)
+    [ -f "$out/crosswire.wasm" ] || game
+    cmake --build "$here/build/web-host" --target crosswire -j"$jobs" >/dev/null
+    total=0
+    for f in "$out"/*; do total=$((total + $(gzip -6 -c "$f" | wc -c))); done
+    echo "figure web_download_mb: $(awk "BEGIN {printf \"%.2f\", $total / 1048576}") MB (gzip -6, as tools/web.sh serve sends it)"
+    CROSSWIRE_NATIVE="$here/build/web-host/app/crosswire" node "$here/tests/web/run.js" "$out" figures ;;
+  *) echo "usage: tools/web.sh [build|libs|serve [PORT]|test [NAME...]|figures]" >&2; exit 2 ;;
 esac

@@ -277,6 +277,34 @@ const tests = {
   },
 };
 
+// Measurements, run only when named: `node tests/web/run.js build/web figures` (tools/web.sh figures).
+const measurements = {
+  // The page opened to the menu's first frame, over a local server (its files from the cache
+  // emptied first), and the battlefield's mean frame in the browser against the native build.
+  async figures(page, url) {
+    await page.send("Network.enable");
+    await page.send("Network.setCacheDisabled", { cacheDisabled: true });
+    const starts = [];
+    for (let i = 0; i < 3; ++i) {
+      await page.go(url + "?start&no-offline");
+      const line = await page.waitConsole(/^first frame: /, 60000);
+      starts.push(Number(/first frame: (\d+)/.exec(line)[1]));
+    }
+    starts.sort((a, b) => a - b);
+    console.log(`figure web_start_ms: ${starts[1]} ms (median of 3: ${starts.join(", ")})`);
+    const native = process.env.CROSSWIRE_NATIVE;
+    if (!native) return;
+    const args = "?autopilot&headless&seed=1&pref-int=tutorial=1&frame-stats";
+    await page.go(url + args);
+    const web = Number(/frame mean: ([\d.]+)/.exec(await page.waitConsole(/^frame mean: /, 300000))[1]);
+    const out = require("child_process").execFileSync(native, ["--headless", "--autopilot", "--seed", "1",
+      "--pref-int", "tutorial=1", "--frame-stats", "--data-dir", fs.mkdtempSync(path.join(os.tmpdir(), "crosswire-native-"))]).toString();
+    const mean = Number(/frame mean: ([\d.]+)/.exec(out)[1]);
+    console.log(`figure web_frame_ms: ${web} ms, native ${mean} ms`);
+    console.log(`ratio web_frame: ${(web / mean).toFixed(2)}`);
+  },
+};
+
 async function main() {
   const server = await serve();
   const browser = new Browser();
@@ -287,8 +315,9 @@ async function main() {
   }
   let failed = 0;
   try {
-    for (const [name, test] of Object.entries(tests)) {
-      if (only.length && !only.includes(name)) continue;
+    const all = { ...tests, ...measurements };
+    for (const [name, test] of Object.entries(all)) {
+      if (only.length ? !only.includes(name) : name in measurements) continue;
       const page = new Page(browser);
       await page.open();
       const t0 = Date.now();

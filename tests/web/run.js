@@ -218,7 +218,7 @@ const tests = {
     await page.go(url + "?start");
     await page.waitConsole(/^first frame: /, 60000);
     const stored = await page.waitFor("the stored language", () => page.eval(
-      `(function(){try{return FS.readFile("/data/preferences.json",{encoding:"utf8"})}catch(e){return ""}})()`), 10000);
+      `(function(){try{return FS.readFile("/data/prefs.json",{encoding:"utf8"})}catch(e){return ""}})()`), 10000);
     if (!/Turkish/.test(stored)) throw new Error("the language did not survive the reload: " + stored.slice(0, 300));
   },
 

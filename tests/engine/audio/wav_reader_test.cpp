@@ -5,10 +5,10 @@
 #include "engine/audio/wav_reader.h"
 
 #include "engine/core/error.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -44,14 +44,8 @@ void ExpectSameAsSndfile(const fs::path& path) {
 
 class WavReaderFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _dir = fs::temp_directory_path() / ("crosswire_wav_" + std::to_string(::getpid()));
-        fs::create_directories(_dir);
-    }
-    void TearDown() override { fs::remove_all(_dir); }
-
     fs::path WriteWithSndfile(const std::string& name, int format, int channels) {
-        const fs::path path = _dir / name;
+        const fs::path path = _dir.path() / name;
         SF_INFO info{};
         info.samplerate = 22050;
         info.channels = channels;
@@ -69,13 +63,7 @@ protected:
         return path;
     }
 
-    fs::path WriteBytes(const std::string& name, const std::string& bytes) {
-        const fs::path path = _dir / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-
-    fs::path _dir;
+    testing_support::TempDir _dir;
 };
 
 TEST_F(WavReaderFiles, EveryEncodingReadsAsLibsndfileReadsIt) {

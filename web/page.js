@@ -154,8 +154,11 @@
   window.addEventListener("devicemotion", function (e) {
     const r = e.rotationRate;
     if (!r || r.alpha === null) return;
-    lastMotion = performance.now();
-    gyro((r.beta || 0) * rad, (r.gamma || 0) * rad, (r.alpha || 0) * rad);
+    // Some browsers (and sensor emulation) send motion events whose rate stays zero however the
+    // device turns: only a rate that moves makes them the source.
+    const now = performance.now();
+    if (r.alpha || r.beta || r.gamma) lastMotion = now;
+    if (now - lastMotion < 1000) gyro((r.beta || 0) * rad, (r.gamma || 0) * rad, (r.alpha || 0) * rad);
   });
   function turn(a, b) { let d = a - b; while (d > 180) d -= 360; while (d < -180) d += 360; return d; }
   window.addEventListener("deviceorientation", function (e) {

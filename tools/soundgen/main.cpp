@@ -1,5 +1,5 @@
 // Writes every game sound as a 16-bit mono WAV into the given folder. The output depends on
-// nothing but this program: fixed seeds, no clock, no environment.
+// nothing but this program and its layer designs (layers.json): fixed seeds, no clock, no environment.
 
 #include "sounds.h"
 
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -50,19 +51,25 @@ bool WriteWav(const std::filesystem::path& path, const soundgen::Buffer& samples
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: soundgen OUTPUT_DIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: soundgen OUTPUT_DIR [LAYERS_JSON]\n");
         return 2;
     }
     const std::filesystem::path dir = argv[1];
+    if (argc == 3) soundgen::UseLayers(argv[2]);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
         std::fprintf(stderr, "soundgen: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
         return 1;
     }
-    for (const soundgen::Sound& sound : soundgen::AllSounds()) {
-        if (!WriteWav(dir / (std::string(sound.name) + ".wav"), sound.make())) return 1;
+    try {
+        for (const soundgen::Sound& sound : soundgen::AllSounds()) {
+            if (!WriteWav(dir / (std::string(sound.name) + ".wav"), sound.make())) return 1;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "soundgen: %s\n", e.what());
+        return 1;
     }
     return 0;
 }

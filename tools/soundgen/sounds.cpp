@@ -1,5 +1,7 @@
 #include "sounds.h"
 
+#include "layers.h"
+
 namespace soundgen {
 namespace {
 
@@ -34,48 +36,20 @@ Buffer Clank(uint64_t seed, double seconds, double baseHz, double decayTau) {
     return b;
 }
 
-Buffer RocketLaunch() {
-    Buffer b(Frames(1.5));
-    Noise noise(101);
-    LowPass roar, body;
-    const Buffer thump = Thump(0.5, 140, 45, 0.05, 0.12);
-    for (std::size_t i = 0; i < b.size(); ++i) {
-        const double t = TimeOf(i);
-        // The whoosh brightens as the motor lights, then dulls as the rocket leaves.
-        const double cutoff = 600 + 3400 * std::exp(-t / 0.35);
-        const float hiss = roar(noise.White(), cutoff) * Decay(t, 0.03, 0.45);
-        const float rumble = body(noise.White(), 180) * Decay(t, 0.01, 0.3);
-        b[i] = 0.8f * hiss + 1.5f * rumble;
-    }
-    MixAt(b, thump, 0.0, 0.9f, false);
-    FadeEdges(b, 0.002, 0.1);
-    Normalize(b, 0.85f);
-    return b;
+std::filesystem::path& LayersPath() {
+    static std::filesystem::path path = SOUNDGEN_LAYERS;
+    return path;
 }
 
-Buffer ExplosionNear() {
-    Buffer b(Frames(2.5));
-    Noise noise(202), sparks(203);
-    LowPass low1, low2;
-    HighPass crackleFilter;
-    const Buffer boom = Thump(2.0, 90, 28, 0.15, 0.55);
-    for (std::size_t i = 0; i < b.size(); ++i) {
-        const double t = TimeOf(i);
-        const double cutoff = 200 + 1800 * std::exp(-t / 0.12);
-        const float blast = low2(low1(noise.White(), cutoff), cutoff) * Decay(t, 0.004, 0.6);
-        // Crackle: sparse pops, thinning out as the debris settles.
-        const float density = 0.02f * Decay(t, 0.05, 0.7);
-        const float pop = sparks.Unit() < density ? sparks.White() : 0.0f;
-        const float crackle = crackleFilter(pop, 1500);
-        b[i] = 3.0f * blast + 0.8f * crackle;
-    }
-    MixAt(b, boom, 0.0, 1.2f, false);
-    // Drive it into a soft limit so it reads as loud without clipping.
-    for (float& s : b) s = std::tanh(1.8f * s);
-    FadeEdges(b, 0.001, 0.2);
-    Normalize(b, 0.88f);
-    return b;
+// The layered sounds are designed in layers.json, read once.
+const LayeredDesigns& Designs() {
+    static const LayeredDesigns designs = LoadLayeredDesigns(LayersPath());
+    return designs;
 }
+
+Buffer RocketLaunch() { return MakeLaunch(Designs().rocketLaunch); }
+
+Buffer ExplosionNear() { return MakeExplosion(Designs().explosionNear); }
 
 Buffer ExplosionFar() {
     Buffer b(Frames(3.0));
@@ -389,6 +363,8 @@ Buffer MusicBattleLoop() {
 }
 
 }  // namespace
+
+void UseLayers(const std::filesystem::path& path) { LayersPath() = path; }
 
 const std::vector<Sound>& AllSounds() {
     static const std::vector<Sound> sounds = {

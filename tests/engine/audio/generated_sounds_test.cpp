@@ -54,11 +54,14 @@ fs::path SoundgenTool() {
 
 fs::path ClipPath(const ExpectedSound& s) { return BuildContent() / "Audio" / (std::string(s.name) + ".wav"); }
 
-// Runs the generator directly (no shell) and returns its exit status.
-int RunSoundgen(const fs::path& outDir) {
+// Runs the generator directly (no shell) and returns its exit status; an empty `layers` keeps the
+// designs it was built with.
+int RunSoundgen(const fs::path& outDir, const fs::path& layers = {}) {
     const std::string tool = SoundgenTool().string();
     const std::string dir = outDir.string();
-    char* argv[] = {const_cast<char*>(tool.c_str()), const_cast<char*>(dir.c_str()), nullptr};
+    const std::string layersArg = layers.string();
+    char* argv[] = {const_cast<char*>(tool.c_str()), const_cast<char*>(dir.c_str()),
+                    layers.empty() ? nullptr : const_cast<char*>(layersArg.c_str()), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, tool.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
     int status = 0;
@@ -138,6 +141,33 @@ TEST(GeneratedSounds, GeneratorWritesTheSameBytesEveryRun) {
         EXPECT_TRUE(ReadBytes(first / name) == ReadBytes(second / name)) << name << " differs between runs";
         // And the build's own copy is what the tool makes now.
         EXPECT_TRUE(ReadBytes(first / name) == ReadBytes(BuildContent() / "Audio" / name)) << name;
+    }
+    fs::remove_all(root);
+}
+
+// Broken layer designs stop the generator (and so the build) instead of making a wrong sound.
+TEST(GeneratedSounds, GeneratorRefusesBrokenLayerDesigns) {
+    struct Case {
+        const char* what;
+        const char* text;  // nullptr: no file at all
+    };
+    const Case cases[] = {
+        {"no file", nullptr},
+        {"not JSON", "{ \"explosion_near\": "},
+        {"a sound missing", "{ \"explosion_near\": {} }"},
+        {"a layer missing", R"({ "explosion_near": { "seconds": 2.5, "seed": 1, "drive": 1.5 }, "rocket_launch": {} })"},
+        {"a text for a number",
+         R"({ "explosion_near": { "seconds": "long", "seed": 1, "drive": 1.5 }, "rocket_launch": {} })"},
+        {"a negative seed", R"({ "explosion_near": { "seconds": 2.5, "seed": -4, "drive": 1.5 }, "rocket_launch": {} })"},
+    };
+    const fs::path root = fs::temp_directory_path() / ("crosswire_soundgen_broken_" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    for (const Case& c : cases) {
+        const fs::path layers = root / "layers.json";
+        fs::remove(layers);
+        if (c.text) std::ofstream(layers) << c.text;
+        // Expected to fail: the generator reports the broken design on stderr.
+        EXPECT_EQ(RunSoundgen(root / "out", layers), 1) << c.what;
     }
     fs::remove_all(root);
 }

@@ -29,6 +29,8 @@ Engine::Engine() {
     g_current = this;
     // Transforms never take part in the per-frame hooks.
     TypeOf<Transform>().missingHooks = kHookFrame | kHookLateFrame | kHookPhysicsStep;
+    // A new world's failures are new, even where an earlier one failed the same way.
+    ForgetReportedThrows();
 }
 
 Engine::~Engine() {

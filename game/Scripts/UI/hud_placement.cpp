@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -144,10 +145,19 @@ std::optional<HudPlacement> ReadEntry(std::string_view numbers) {
     return HudPlacement{{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}, {v[8], v[9]}};
 }
 
-void Note(std::string* damaged, std::string_view what) {
-    if (!damaged) return;
-    if (!damaged->empty()) *damaged += ", ";
-    *damaged += what;
+// The damaged entries' names for a warning: a stored layout may hold any number of them, of any
+// length, so a few are named (each cut short) and the rest counted.
+std::string Summary(const std::vector<std::string_view>& names) {
+    constexpr std::size_t kNamed = 3;
+    constexpr std::size_t kNameBytes = 32;
+    std::string out;
+    for (std::size_t i = 0; i < names.size() && i < kNamed; ++i) {
+        if (i > 0) out += ", ";
+        out += names[i].substr(0, kNameBytes);
+        if (names[i].size() > kNameBytes) out += "...";
+    }
+    if (names.size() > kNamed) out += fmt::format(" and {} more", names.size() - kNamed);
+    return out;
 }
 
 }  // namespace
@@ -156,9 +166,10 @@ std::map<std::string, HudPlacement> Read(std::string_view text, std::string* dam
     std::map<std::string, HudPlacement> layout;
     const size_t first = text.find(';');
     if (text.substr(0, first) != kVersion) {
-        Note(damaged, "(layout)");
+        if (damaged) *damaged = "(layout)";
         return layout;
     }
+    std::vector<std::string_view> bad;
     if (first == std::string_view::npos) return layout;
     std::string_view rest = text.substr(first + 1);
     while (!rest.empty()) {
@@ -170,8 +181,9 @@ std::map<std::string, HudPlacement> Read(std::string_view text, std::string* dam
         std::optional<HudPlacement> p;
         if (eq != std::string_view::npos && !name.empty()) p = ReadEntry(entry.substr(eq + 1));
         if (p) layout[std::string(name)] = *p;
-        else Note(damaged, name.empty() ? std::string_view("(unnamed)") : name);
+        else bad.push_back(name.empty() ? std::string_view("(unnamed)") : name);
     }
+    if (damaged) *damaged = Summary(bad);
     return layout;
 }
 

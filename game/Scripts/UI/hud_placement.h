@@ -64,7 +64,8 @@ inline constexpr std::string_view kVersion = "1";
 
 [[nodiscard]] std::string Write(const std::map<std::string, HudPlacement>& layout);
 
-// The entries that parse; an entry that does not parse is left out and named in `damaged`. A
-// text of another version or without one reads as no entries and one damaged "(layout)".
+// The entries that parse; an entry that does not parse is left out and named in `damaged` (a
+// few names, each cut short, then "and N more"). A text of another version or without one reads
+// as no entries and one damaged "(layout)".
 [[nodiscard]] std::map<std::string, HudPlacement> Read(std::string_view text, std::string* damaged = nullptr);
 }  // namespace hud_layout_text

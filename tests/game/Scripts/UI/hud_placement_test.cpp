@@ -130,6 +130,10 @@ TEST(HudPlacementTest, TheStoredTextReadsBackWhatWasWrittenAndNamesWhatIsDamaged
         {"no name", "1;=1,0,1,0,0.5,0.5,-430,190,150,150;" + fire, {"Fire"}, "(unnamed)"},
         {"no numbers", "1;Take;" + fire, {"Fire"}, "Take"},
         {"two damaged", "1;Take=;Use=,", {}, "Take, Use"},
+        // However many entries are damaged and however long their names, a few are named.
+        {"119,999 empty entries", "1" + std::string(120000, ';') + fire, {"Fire"}, "(unnamed), (unnamed), (unnamed) and 119996 more"},
+        {"a name of 100,000 bytes", "1;" + std::string(100000, 'N') + "=1,0;" + fire, {"Fire"}, std::string(32, 'N') + "..."},
+        {"four damaged", "1;A=;B=;C=;D=;" + fire, {"Fire"}, "A, B, C and 1 more"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

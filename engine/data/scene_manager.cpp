@@ -1,15 +1,16 @@
 #include "engine/data/scene_manager.h"
-#include "engine/platform/whole_file.h"
-#include "engine/data/content_limits.h"
-#include "engine/data/json.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/data/asset.h"
+#include "engine/data/content_limits.h"
+#include "engine/data/json.h"
 #include "engine/data/scene_file.h"
+#include "engine/platform/content_path.h"
 #include "engine/platform/preference_store.h"
+#include "engine/platform/whole_file.h"
 
 #include <fmt/format.h>
 
@@ -64,8 +65,30 @@ const std::vector<std::string>& SceneManager::buildList() {
 
 void SceneManager::SetBuildList(std::vector<std::string> scenes) { _buildList = std::move(scenes); }
 
+// Where content was looked for, in order, each with what was found there.
+static std::string LookedIn() {
+    std::vector<std::filesystem::path> places = Assets::roots();
+    // The default roots leave out the folders that do not exist; those were looked at too.
+    if (places == ContentPath::DefaultRoots()) places = ContentPath::CandidateRoots();
+    if (places.empty()) return "no content folder at all";
+    std::string out;
+    for (const std::filesystem::path& p : places) {
+        std::error_code ec;
+        const char* found = !std::filesystem::exists(p, ec)         ? "no such folder"
+                            : !std::filesystem::is_directory(p, ec) ? "not a folder"
+                            : std::filesystem::is_empty(p, ec)      ? "empty"
+                            : std::filesystem::exists(p / "build.json", ec) ? "a build list naming no scene"
+                                                                    : "no build.json";
+        out += fmt::format("{}{} ({})", out.empty() ? "" : ", ", p.string(), found);
+    }
+    return out;
+}
+
 void SceneManager::CheckIndex(int index) {
     const auto& list = buildList();
+    if (list.empty())
+        throw Error(fmt::format("no content found: no content folder holds a build list (build.json) naming a scene; looked in {}",
+                                LookedIn()));
     if (index < 0 || static_cast<size_t>(index) >= list.size())
         throw Error(fmt::format("scene build index {} is outside the build list (0..{})", index,
                                 static_cast<int>(list.size()) - 1));

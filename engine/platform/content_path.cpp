@@ -1,6 +1,7 @@
 #include "engine/platform/content_path.h"
 
 #include "engine/core/error.h"
+#include "engine/core/printable.h"
 
 #include <fmt/format.h>
 
@@ -14,19 +15,6 @@
 
 namespace engine {
 namespace {
-
-// For the message only: a NUL would cut the text short, so show it escaped.
-std::string Printable(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\0') {
-            out += "\\0";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 [[noreturn]] void Refuse(std::string_view logical, std::string_view why) {
     throw Error(fmt::format("content path \"{}\" refused: {}", Printable(logical), why));
@@ -106,7 +94,7 @@ std::span<const std::string_view> ContentPath::KnownExtensions() {
     return kExtensions;
 }
 
-std::vector<std::filesystem::path> ContentPath::DefaultRoots() {
+std::vector<std::filesystem::path> ContentPath::CandidateRoots() {
     std::vector<std::filesystem::path> candidates;
     std::filesystem::path source = FromEnv("CROSSWIRE_CONTENT");
 #ifdef CROSSWIRE_SOURCE_CONTENT_DIR
@@ -120,11 +108,15 @@ std::vector<std::filesystem::path> ContentPath::DefaultRoots() {
     candidates.push_back(build);
     const std::filesystem::path exeDir = ExecutableDir();
     if (!exeDir.empty()) candidates.push_back(exeDir / "content");
+    std::erase_if(candidates, [](const std::filesystem::path& p) { return p.empty(); });
+    return candidates;
+}
 
+std::vector<std::filesystem::path> ContentPath::DefaultRoots() {
     std::vector<std::filesystem::path> roots;
-    for (std::filesystem::path& candidate : candidates) {
+    for (std::filesystem::path& candidate : CandidateRoots()) {
         std::error_code ec;
-        if (candidate.empty() || !std::filesystem::is_directory(candidate, ec)) continue;
+        if (!std::filesystem::is_directory(candidate, ec)) continue;
         if (std::find(roots.begin(), roots.end(), candidate) != roots.end()) continue;
         roots.push_back(std::move(candidate));
     }

@@ -37,6 +37,9 @@ public:
     // build's generated content (CROSSWIRE_BUILD_CONTENT, else the build tree's content/), then
     // content/ beside the executable. Folders that do not exist are left out.
     [[nodiscard]] static std::vector<std::filesystem::path> DefaultRoots();
+    // Every folder DefaultRoots looks at, in order, whether it exists or not (for a message
+    // saying where content was looked for).
+    [[nodiscard]] static std::vector<std::filesystem::path> CandidateRoots();
 };
 
 }  // namespace engine

@@ -12,6 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +76,49 @@ TEST_F(SceneManagerTest, IndexOutsideTheListIsAnErrorAndNothingSwitches) {
     Step(2);
     EXPECT_EQ(engine::SceneManager::activeScene().buildIndex, 0);
     EXPECT_NE(engine::GameObject::Find("A"), nullptr);
+}
+
+// A content folder that is missing, empty or holds no scene: the answer says that no content
+// was found and where it was looked for, every folder in order with what was there.
+TEST(SceneManagerNoContent, SaysWhereItLookedForContent) {
+    const std::filesystem::path base = std::filesystem::temp_directory_path() / ("crosswire_no_content_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(base);
+    const std::filesystem::path missing = base / "missing", empty = base / "empty", noList = base / "no-list",
+                                emptyList = base / "empty-list";
+    std::filesystem::create_directories(empty);
+    std::filesystem::create_directories(noList / "Scenes");
+    std::filesystem::create_directories(emptyList);
+    std::ofstream(emptyList / "build.json") << R"({"scenes": []})";
+    struct Case {
+        const char* what;
+        std::vector<std::filesystem::path> roots;
+        std::string looked;
+    };
+    const Case cases[] = {
+        {"no folder at all", {}, "looked in no content folder at all"},
+        {"a missing folder", {missing}, "looked in " + missing.string() + " (no such folder)"},
+        {"an empty folder", {empty}, "looked in " + empty.string() + " (empty)"},
+        {"a folder without a build list", {noList}, "looked in " + noList.string() + " (no build.json)"},
+        {"a build list naming no scene", {emptyList}, "looked in " + emptyList.string() + " (a build list naming no scene)"},
+        {"every root in order", {missing, empty, noList},
+         "looked in " + missing.string() + " (no such folder), " + empty.string() + " (empty), " + noList.string() + " (no build.json)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Engine e;
+        engine::Assets::SetRoots(c.roots);
+        engine::SceneManager::Install(e);
+        try {
+            engine::SceneManager::LoadSceneNow(0);
+            ADD_FAILURE() << "loaded";
+        } catch (const engine::Error& error) {
+            const std::string what = error.what();
+            EXPECT_NE(what.find("no content found"), std::string::npos) << what;
+            EXPECT_NE(what.find(c.looked), std::string::npos) << what;
+        }
+    }
+    engine::Assets::SetRoots({Fixtures()});
+    std::filesystem::remove_all(base);
 }
 
 TEST_F(SceneManagerTest, DontDestroyOnLoadSurvivesTheSwitch) {

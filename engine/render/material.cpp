@@ -1,15 +1,15 @@
 #include "engine/render/material.h"
-#include "engine/platform/whole_file.h"
-#include "engine/data/content_limits.h"
-
-#include "engine/platform/content_path.h"
 
 #include "engine/core/checked_number.h"
 #include "engine/core/error.h"
 #include "engine/data/asset.h"
+#include "engine/data/content_limits.h"
+#include "engine/platform/content_path.h"
+#include "engine/platform/whole_file.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -72,10 +72,15 @@ std::shared_ptr<Material> Material::FromJson(std::string_view text, const std::s
 
 std::shared_ptr<Material> Material::FromJson(std::string_view text, const std::string& source,
                                              std::span<const std::filesystem::path> textureDirs) {
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        throw Error("material '" + source + "': not a JSON object");
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        // The parser's message says where: "parse error at line 3, column 14: ...", numbers
+        // beyond double range (1e999) included.
+        throw Error("material '" + source + "': malformed JSON: " + e.what());
     }
+    if (!json.is_object()) throw Error("material '" + source + "': not a JSON object");
     auto material = std::make_shared<Material>();
     material->name = source;
     if (const auto it = json.find("color"); it != json.end() && !ParseColor(*it, material->color)) {
@@ -93,7 +98,8 @@ std::shared_ptr<Material> Material::FromJson(std::string_view text, const std::s
         }
         const std::filesystem::path relative(it->get<std::string>());
         // A material names a picture beside it, never one elsewhere on the machine.
-        if (relative.is_absolute() || relative.string().find("..") != std::string::npos) {
+        // ("a..b.png" is a plain name; only a ".." of its own leaves the folder.)
+        if (relative.is_absolute() || std::find(relative.begin(), relative.end(), "..") != relative.end()) {
             throw Error("material '" + source + "': \"texture\" must stay inside the material's folder");
         }
         // Nor one that a link beside it leads to.

@@ -1,11 +1,11 @@
 #include "engine/render/mesh_value.h"
-#include "engine/platform/whole_file.h"
-#include "engine/data/content_limits.h"
-#include "engine/data/json.h"
 
 #include "engine/core/checked_number.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
+#include "engine/data/content_limits.h"
+#include "engine/data/json.h"
+#include "engine/platform/whole_file.h"
 #include "engine/render/mesh_data.h"
 
 #include <fmt/format.h>
@@ -161,8 +161,12 @@ Json DescriptionOf(const Mesh* mesh) {
 void RegisterMeshAsset() {
     Assets::RegisterLoader<Mesh>({".json"}, [](const std::filesystem::path& file) {
         const std::string text = ReadFileWhole(file, content_limits::kAssetBytes, "a mesh file");
-        Json description = Json::parse(text, nullptr, false);
-        if (description.is_discarded()) throw Error(file.string() + ": the mesh file is not valid JSON");
+        Json description;
+        try {
+            description = Json::parse(text);
+        } catch (const Json::exception& e) {
+            throw Error(file.string() + ": the mesh file is not valid JSON: " + e.what());
+        }
         // A file is its own mesh: renderers share it through the asset cache.
         Json c = Canonical(description, file.string());
         std::shared_ptr<Mesh> mesh = Build(c);

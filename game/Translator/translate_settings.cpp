@@ -10,6 +10,8 @@
 #include <fmt/format.h>
 #include <pugixml.hpp>
 
+#include <array>
+
 namespace Varnelo::Translator {
 namespace {
 
@@ -85,6 +87,12 @@ void TranslateSettings::set_SelectedLanguage(const std::string& value) {
 
 void TranslateSettings::Init() {
     onInit.Invoke();
+    if (languages.empty()) {
+        const auto file = engine::Assets::FindFile(kAssetPath, std::array<std::string_view, 1>{".json"});
+        throw engine::Error(fmt::format("{}: field 'languages': the list is empty; it names the languages whose documents "
+                                        "(Languages/<code>.xml) the game reads",
+                                        file ? file->string() : std::string(kAssetPath)));
+    }
     if (startLanguageLikeSystem) set_SelectedLanguage(std::string(engine::ToString(engine::Application::DeviceLanguage())));
     // Every slot gets a document before any file is read, so a file that fails leaves empty
     // documents behind it and later look-ups report the missing file instead of crashing.

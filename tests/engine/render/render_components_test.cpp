@@ -325,12 +325,19 @@ TEST(MaterialData, BrokenFilesNameTheProblem) {
     struct Case {
         const char* text;
         const char* mentions;
+        const char* notMentions = "(nothing)";
     };
     const Case cases[] = {
         {"[1, 2]", "not a JSON object"},
         {R"({"color": [1, 0]})", "color"},
         {R"({"color": [1, 1e39, 0]})", "color"},
-        {R"({"color": [1, 0, 0, 1e999]})", "not a JSON object"},
+        // Where the JSON breaks, by line and column, however it breaks.
+        {R"({"color": [1, 0, 0, 1e999]})", "malformed JSON", "not a JSON object"},
+        {"{\n  \"mode\": \"lit\",\n  \"color\": [1,, 0]\n}", "line 3, column"},
+        {"{\"mode\": \"lit\"", "line 1, column"},
+        // A plain name with two dots in it stays inside the folder: only the missing picture is reported.
+        {R"({"texture": "a..b.png"})", "a..b.png", "must stay inside"},
+        {R"({"texture": "sub/../../x.png"})", "must stay inside"},
         {R"({"color": "#12"})", "color"},
         {R"({"mode": "shiny"})", "mode"},
         {R"({"texture": "../../etc/passwd"})", "texture"},
@@ -343,6 +350,7 @@ TEST(MaterialData, BrokenFilesNameTheProblem) {
             ADD_FAILURE() << "accepted " << c.text;
         } catch (const engine::Error& e) {
             EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find(c.notMentions), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find("broken"), std::string::npos) << e.what();
         }
     }

@@ -120,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RuntimeBrokenMesh,
                                            BrokenMesh{"ShortCapsule", R"({"shape": "capsule", "radius": 1, "height": 1})",
                                                       "twice its radius"},
                                            BrokenMesh{"MissingFile", R"("meshes/Nothing")", "no asset 'meshes/Nothing'"},
+                                           // A file's JSON error says where it breaks.
+                                           BrokenMesh{"TornFile", R"("meshes/Torn")", "not valid JSON: [json.exception.parse_error.101] parse error at line 3, column"},
+                                           BrokenMesh{"NumberBeyondDoubleInAFile", R"("meshes/Vast")", "not valid JSON: [json.exception.out_of_range.406] number overflow parsing '1e999'"},
                                            BrokenMesh{"Number", "42", "an asset path or an object"},
                                            // Hostile sizes: each would overflow, exhaust memory or be undefined.
                                            BrokenMesh{"SegmentsIntMax", R"({"shape": "cylinder", "segments": 2147483647})", "from 3 to 512"},

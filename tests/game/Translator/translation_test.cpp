@@ -234,6 +234,18 @@ TEST_F(TranslationTest, AMissingFileStopsTheLoadingButLeavesEverySlot) {
     }
 }
 
+TEST_F(TranslationTest, AnEmptyLanguageListNamesItsFile) {
+    UseContent(game_testing::FixtureRoot() / "no-languages");
+    settings = TranslateSettings::Load();
+    try {
+        (void)settings->GetDocument(0);
+        FAIL() << "an empty list must be reported";
+    } catch (const engine::Error& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("no-languages/TranslateSettings.json: field 'languages': the list is empty"), std::string::npos) << what;
+    }
+}
+
 // Hostile language documents: each is refused with an error naming the file, and a document
 // nested thousands of levels deep cannot overflow the stack.
 TEST_F(TranslationTest, HostileDocumentsAreRefusedNamingTheFile) {

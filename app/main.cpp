@@ -45,6 +45,8 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -73,6 +75,7 @@ struct Options {
     std::string recordFile, replayFile;
     // Headless: the mean wall-clock cost of a frame (step and operator) is printed at the end.
     bool frameStats = false;
+    bool replayUnfinished = false;
 };
 
 // The process's resident size in KiB, or -1 where the system does not say.
@@ -439,17 +442,21 @@ int main(int argc, char** argv) {
                                  ->expected(0, 1);
     app.add_flag("--keep-running", o.keepRunning, "headless: play on after the map's ending until --frames (soak runs)");
     app.add_flag("--frame-stats", o.frameStats, "headless: print the mean wall-clock cost of a frame at the end");
-    app.add_option("--mark-every", o.markEvery, "headless: print the resident size every this many seconds of game time")
-        ->check(CLI::PositiveNumber);
+    std::string markEveryText, widthText, heightText;
+    CLI::Option* markEveryOption =
+        app.add_option("--mark-every", markEveryText, "headless: print the resident size every this many seconds of game time");
     CLI::Option* recordOption = app.add_option("--record", o.recordFile,
         "write every input of the run, with its seed, frame time and preferences, to this file for --replay "
         "(the run advances by the fixed frame time)");
+    app.add_flag("--unfinished", o.replayUnfinished,
+                 "with --replay: play a recording that was never sealed (its run was killed) up to its last whole frame");
     CLI::Option* replayOption = app.add_option("--replay", o.replayFile,
         "play the input recorded in this file instead of the window's or the autopilot's, from the recorded seed, "
         "frame time, adverts and preferences (options that say otherwise are refused)");
-    CLI::Option* widthOption = app.add_option("--width", o.width, "window width in pixels (a replay: the recorded size)")->check(CLI::Range(64, 16384));
-    CLI::Option* heightOption = app.add_option("--height", o.height, "window height in pixels (a replay: the recorded size)")->check(CLI::Range(64, 16384));
-    widthOption->description("window width in pixels (a replay: the recorded size; without either, the last window or the display's room)");
+    CLI::Option* widthOption = app.add_option("--width", widthText, "window width in pixels, 64 to 16384 (a replay: the recorded size)");
+    CLI::Option* heightOption = app.add_option("--height", heightText, "window height in pixels, 64 to 16384 (a replay: the recorded size)");
+    widthOption->description(
+        "window width in pixels, 64 to 16384 (a replay: the recorded size; without either, the last window or the display's room)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& ex) {
@@ -461,11 +468,26 @@ int main(int argc, char** argv) {
         if (framesOption->count() > 0) o.frames = ParseNumber<long>(framesText, "--frames", "expected a whole number", 1, 1000000000L);
         if (fixedDtOption->count() > 0) o.fixedDt = ParseNumber<float>(fixedDtText, "--fixed-dt", "expected seconds", 0.0001f, 1.0f);
         if (seedOption->count() > 0) o.seed = ParseNumber<uint64_t>(seedText, "--seed", "expected a whole number");
+        if (widthOption->count() > 0) o.width = ParseNumber<int>(widthText, "--width", "expected pixels", 64, 16384);
+        if (heightOption->count() > 0) o.height = ParseNumber<int>(heightText, "--height", "expected pixels", 64, 16384);
+        if (markEveryOption->count() > 0)
+            o.markEvery = ParseNumber<float>(markEveryText, "--mark-every", "expected seconds of game time", 0.01f, 1000000.0f);
+        // "--autopilot" alone means play; "--autopilot=" names no mode at all.
+        for (int i = 1; i < argc; ++i)
+            if (std::string_view(argv[i]) == "--autopilot=")
+                throw CLI::ValidationError("--autopilot", "expected play, miss or idle, got an empty value");
+        if (dataDirOption->count() > 0 && !o.dataDir.empty()) {
+            std::error_code ec;
+            const auto st = std::filesystem::status(o.dataDir, ec);
+            if (std::filesystem::exists(st) && !std::filesystem::is_directory(st))
+                throw CLI::ValidationError("--data-dir", "expected a folder, got " + o.dataDir + ", which is not one");
+        }
         if (dataDirOption->count() > 0 && o.dataDir.empty()) throw CLI::ValidationError("--data-dir", "expected a folder, got an empty path");
         if (screenshotOption->count() > 0 && o.screenshot.empty()) throw CLI::ValidationError("--screenshot", "expected a file, got an empty path");
         if (recordOption->count() > 0 && o.recordFile.empty()) throw CLI::ValidationError("--record", "expected a file, got an empty path");
         if (replayOption->count() > 0 && o.replayFile.empty()) throw CLI::ValidationError("--replay", "expected a file, got an empty path");
         if (!o.recordFile.empty() && !o.replayFile.empty()) throw CLI::ValidationError("--record", "cannot be combined with --replay");
+        if (o.replayUnfinished && o.replayFile.empty()) throw CLI::ValidationError("--unfinished", "goes only with --replay FILE");
         // Checked before anything starts, like the rest.
         for (const std::string& a : o.prefInts) (void)ParseNumber<int>(SplitAssignment(a, "--pref-int").second, "--pref-int", "not an integer");
         for (const std::string& a : o.prefFloats) (void)ParseNumber<float>(SplitAssignment(a, "--pref-float").second, "--pref-float", "not a number");
@@ -506,7 +528,7 @@ int main(int argc, char** argv) {
         ApplyPreferenceOptions(o, scratch);
         claims.preferences = scratch.values();
         try {
-            session.emplace(app::ReplaySession::Replay(o.replayFile, CROSSWIRE_VERSION, claims));
+            session.emplace(app::ReplaySession::Replay(o.replayFile, CROSSWIRE_VERSION, claims, o.replayUnfinished));
         } catch (const app::ReplayOptionError& ex) {
             return BadOption(ex.what());
         }

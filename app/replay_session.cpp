@@ -52,10 +52,11 @@ ReplaySession ReplaySession::Record(std::filesystem::path file, std::string game
     return ReplaySession(std::move(file), std::move(content), engine::InputJournal());
 }
 
-ReplaySession ReplaySession::Replay(const std::filesystem::path& file, std::string_view gameVersion, const RunClaims& claims) {
+ReplaySession ReplaySession::Replay(const std::filesystem::path& file, std::string_view gameVersion, const RunClaims& claims,
+                                    bool unfinished) {
     engine::ReplayFile content;
     try {
-        content = engine::ReplayFile::Read(file, gameVersion);
+        content = engine::ReplayFile::Read(file, gameVersion, unfinished);
     } catch (const engine::Error& e) {
         throw ReplayOptionError(e.what());
     }
@@ -76,6 +77,8 @@ ReplaySession ReplaySession::Replay(const std::filesystem::path& file, std::stri
                                                 name, it == content.preferences.end() ? key + " is not set there"
                                                                                       : key + " is " + Describe(it->second) + " there"));
     }
+    if (!content.sealed)
+        engine::Log::Warning("replay file {} is unfinished (its run did not end): playing its {} whole frames", name, content.frames);
     std::vector<engine::InputRecord> events = std::move(content.events);
     content.events.clear();
     return ReplaySession(file, std::move(content), engine::InputJournal(std::move(events)));
@@ -100,11 +103,24 @@ void ReplaySession::Attach(engine::EventSystem& events) {
     } else {
         _file.screenWidth = engine::Screen::width();
         _file.screenHeight = engine::Screen::height();
+        _writer.Open(_path, _file);
+        _lastMark = 0;
     }
     events.set_journal(&_journal);
 }
 
-void ReplaySession::BeforeFrame(engine::EventSystem& events) { _journal.Feed(events); }
+void ReplaySession::BeforeFrame(engine::EventSystem& events) {
+    if (replaying()) {
+        _journal.Feed(events);
+        return;
+    }
+    // Written down as it comes: the frames run so far are whole, every input before them noted.
+    const std::uint64_t frame = events.frameCount();
+    if (_journal.overflowed() || (_journal.records().empty() && frame < _lastMark + kMarkEvery)) return;
+    _writer.Append(_journal.records(), frame);
+    _journal.ClearRecords();
+    _lastMark = frame;
+}
 
 void ReplaySession::Finish(engine::EventSystem* events, std::uint64_t frames) {
     if (events && events->journal() == &_journal) events->set_journal(nullptr);
@@ -114,11 +130,12 @@ void ReplaySession::Finish(engine::EventSystem* events, std::uint64_t frames) {
         return;
     }
     if (_journal.overflowed())
-        throw engine::Error(fmt::format("the run had more than {} input events; the replay file {} was not written",
-                                        engine::InputJournal::kMaxRecords, _path.string()));
+        throw engine::Error(fmt::format("the run had more than {} input events; the replay file {} was not sealed "
+                                        "(its first {} frames play with --unfinished)",
+                                        engine::InputJournal::kMaxRecords, _path.string(), _lastMark));
     _file.frames = frames;
-    _file.events = _journal.TakeRecords();
-    _file.Write(_path);
+    _writer.Seal(_journal.records(), frames);
+    _journal.ClearRecords();
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "engine/platform/preference_store.h"
 #include "engine/runtime/replay_file.h"
+#include "engine/runtime/replay_writer.h"
 #include "engine/ui/input_journal.h"
 
 #include <cstdint>
@@ -42,8 +43,11 @@ public:
     // Throws ReplayOptionError when the file could not be written.
     static ReplaySession Record(std::filesystem::path file, std::string gameVersion, std::uint64_t seed, float fixedDt, bool windowed,
                                 bool ads);
-    // Reads and checks `file` and the command line against it; throws ReplayOptionError.
-    static ReplaySession Replay(const std::filesystem::path& file, std::string_view gameVersion, const RunClaims& claims);
+    // Reads and checks `file` and the command line against it; throws ReplayOptionError. An
+    // unfinished recording (its run was killed) is refused unless `unfinished`, and then plays
+    // its whole frames.
+    static ReplaySession Replay(const std::filesystem::path& file, std::string_view gameVersion, const RunClaims& claims,
+                                bool unfinished = false);
 
     [[nodiscard]] bool replaying() const { return _journal.replaying(); }
     [[nodiscard]] std::uint64_t seed() const { return _file.seed; }
@@ -52,17 +56,24 @@ public:
     [[nodiscard]] bool windowed() const { return _file.windowed; }
     [[nodiscard]] int screenWidth() const { return _file.screenWidth; }
     [[nodiscard]] int screenHeight() const { return _file.screenHeight; }
-    // Replaying: the recorded run's length.
+    // Replaying: the recorded run's length (an unfinished one's whole frames).
     [[nodiscard]] std::uint64_t frames() const { return _file.frames; }
+    // Replaying: whether the recording was sealed at its run's end.
+    [[nodiscard]] bool sealed() const { return _file.sealed; }
+    // Recording: the frames between the marks written while no input comes, so a killed run
+    // loses at most a second of them.
+    static constexpr std::uint64_t kMarkEvery = 60;
 
     // Once the store is open and the command line's preferences are in: a recording keeps the
     // store's values, a replay puts the recorded ones in their place.
     void StartPreferences(engine::PreferenceStore& prefs);
     // After Runtime::Install, before the first scene: the screen, and the journal on the input.
+    // A recording starts its file here (throws engine::Error when it cannot).
     void Attach(engine::EventSystem& events);
-    // Before each Engine::Step: a replay feeds the input that arrived before that frame.
+    // Before each Engine::Step: a replay feeds the input that arrived before that frame; a
+    // recording writes down the input that came since, with the frames that are whole.
     void BeforeFrame(engine::EventSystem& events);
-    // After the last frame: takes the journal off the input; a recording writes its file (throws
+    // After the last frame: takes the journal off the input; a recording seals its file (throws
     // engine::Error when it cannot, or when the run had more input than a file may hold).
     void Finish(engine::EventSystem* events, std::uint64_t frames);
 
@@ -72,6 +83,8 @@ private:
     std::filesystem::path _path;
     engine::ReplayFile _file;
     engine::InputJournal _journal;
+    engine::ReplayWriter _writer;
+    std::uint64_t _lastMark = 0;
 };
 
 }  // namespace app

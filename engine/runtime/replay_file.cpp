@@ -14,7 +14,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <type_traits>
 #include <utility>
@@ -24,6 +26,8 @@ namespace {
 
 constexpr std::string_view kMagic = "crosswire-replay";
 constexpr std::string_view kChecksum = "checksum";
+constexpr std::string_view kThrough = "through";
+constexpr std::string_view kEnd = "end";
 constexpr int kMaxScreen = 16384;
 
 // ---------------------------------------------------------------------------------------------
@@ -59,6 +63,10 @@ public:
 
     [[nodiscard]] bool done() const { return _at >= _text.size(); }
     [[nodiscard]] std::size_t number() const { return _number; }
+    // Where the next line starts.
+    [[nodiscard]] std::size_t at() const { return _at; }
+
+    [[nodiscard]] std::string_view text() const { return _text; }
 
     std::string_view Next() {
         if (done()) Fail("the file ends early (truncated)");
@@ -175,18 +183,23 @@ void ReadMagic(std::string_view text) {
         throw Error(fmt::format("format {}; this build reads replay format {}", number, ReplayFile::kFormat));
 }
 
-// The last line holds the checksum of every byte before it.
-std::string_view CheckedBody(std::string_view text) {
-    if (text.size() < 2 || text.back() != '\n') throw Error("the file does not end in its checksum line (truncated)");
+// 16 hex digits.
+bool ReadHash(std::string_view digits, std::uint64_t& value) {
+    const auto r = engine::FromChars(digits.data(), digits.data() + digits.size(), value, 16);
+    return digits.size() == 16 && r.ec == std::errc() && r.ptr == digits.data() + digits.size();
+}
+
+// A sealed file's last line holds the checksum of every byte before it: the text before that
+// line, or nothing when the file does not end in a checksum line (unfinished or cut short).
+std::optional<std::string_view> SealedBody(std::string_view text) {
+    if (text.size() < 2 || text.back() != '\n') return std::nullopt;
     const std::size_t start = text.rfind('\n', text.size() - 2);
     const std::size_t lineAt = start == std::string_view::npos ? 0 : start + 1;
     const std::string_view last = text.substr(lineAt, text.size() - 1 - lineAt);
     const std::string_view prefix = last.substr(0, kChecksum.size() + 1);
     std::uint64_t stored = 0;
-    const std::string_view digits = last.substr(std::min(last.size(), kChecksum.size() + 1));
-    const auto r = engine::FromChars(digits.data(), digits.data() + digits.size(), stored, 16);
-    if (prefix != std::string(kChecksum) + " " || digits.size() != 16 || r.ec != std::errc() || r.ptr != digits.data() + digits.size())
-        throw Error("the file does not end in its checksum line (truncated)");
+    if (prefix != std::string(kChecksum) + " " || !ReadHash(last.substr(std::min(last.size(), kChecksum.size() + 1)), stored))
+        return std::nullopt;
     const std::string_view body = text.substr(0, lineAt);
     Fnv1a hash;
     hash.Add(body);
@@ -233,9 +246,8 @@ InputRecord ReadEvent(Lines& lines, std::string_view line, std::uint64_t after, 
 
 }  // namespace
 
-std::string ReplayFile::Text() const {
+std::string ReplayFile::HeaderText() const {
     std::string out;
-    out.reserve(256 + events.size() * 32);
     out += fmt::format("{} {}\n", kMagic, kFormat);
     out += "game ";
     AppendText(out, gameVersion);
@@ -253,30 +265,39 @@ std::string ReplayFile::Text() const {
         else AppendText(out, std::get<std::string>(value));
         out += '\n';
     }
-    out += fmt::format("frames {}\nevents {}\n", frames, events.size());
-    for (const InputRecord& r : events) {
-        const InputKindInfo& kind = InfoOf(r.kind);
-        out += fmt::format("{} {}", r.frame, kind.name);
-        if (kind.fields & kInputId) out += fmt::format(" {}", r.id);
-        const float values[] = {r.x, r.y, r.z};
-        const std::uint8_t fields[] = {kInputX, kInputY, kInputZ};
-        for (int i = 0; i < 3; ++i) {
-            if (!(kind.fields & fields[i])) continue;
-            out += ' ';
-            AppendFloat(out, values[i]);
-        }
-        out += '\n';
+    return out;
+}
+
+void ReplayFile::AppendEvent(std::string& out, const InputRecord& r) {
+    const InputKindInfo& kind = InfoOf(r.kind);
+    fmt::format_to(std::back_inserter(out), "{} {}", r.frame, kind.name);
+    if (kind.fields & kInputId) fmt::format_to(std::back_inserter(out), " {}", r.id);
+    const float values[] = {r.x, r.y, r.z};
+    const std::uint8_t fields[] = {kInputX, kInputY, kInputZ};
+    for (int i = 0; i < 3; ++i) {
+        if (!(kind.fields & fields[i])) continue;
+        out += ' ';
+        AppendFloat(out, values[i]);
     }
+    out += '\n';
+}
+
+std::string ReplayFile::Text() const {
+    std::string out = HeaderText();
+    out.reserve(out.size() + events.size() * 32 + 64);
+    for (const InputRecord& r : events) AppendEvent(out, r);
+    out += fmt::format("{} {} {}\n", kEnd, frames, events.size());
     Fnv1a hash;
     hash.Add(out);
     out += fmt::format("{} {:016x}\n", kChecksum, hash.value());
     return out;
 }
 
-ReplayFile ReplayFile::Parse(std::string_view text, std::string_view expectedVersion) {
+ReplayFile ReplayFile::Parse(std::string_view text, std::string_view expectedVersion, bool allowUnfinished) {
     if (text.size() > kMaxBytes) throw Error(fmt::format("larger than {} MiB", kMaxBytes >> 20));
     ReadMagic(text);
-    Lines lines(CheckedBody(text));
+    const std::optional<std::string_view> sealedBody = SealedBody(text);
+    Lines lines(sealedBody ? *sealedBody : text);
     (void)lines.Next();
     ReplayFile f;
     {
@@ -301,20 +322,70 @@ ReplayFile ReplayFile::Parse(std::string_view text, std::string_view expectedVer
     f.ads = FlagLine(lines, "ads");
     const std::size_t preferences = NumberLine<std::size_t>(lines, "preferences", "the number of preferences", 0, kMaxPreferences);
     for (std::size_t i = 0; i < preferences; ++i) ReadPreference(lines, lines.Next(), f.preferences);
-    f.frames = NumberLine<std::uint64_t>(lines, "frames", "the number of frames", 0, kMaxFrames);
-    const std::size_t events = NumberLine<std::size_t>(lines, "events", "the number of events", 0, kMaxEvents);
-    // Each event takes at least a few bytes, so a count the text cannot hold is refused before
-    // anything is reserved for it.
-    if (events > text.size() / 4) lines.Fail("more events counted than the file holds (truncated)");
-    f.events.reserve(events);
+
+    // The events, with the marks a growing recording wrote between them ("through F H": every
+    // event of a frame before F is above, H the checksum of the text before the mark), up to the
+    // seal ("end F E"). Unsealed, reading stops at the first line that is not whole, and what
+    // stands is what came before the last mark.
+    Fnv1a hash;
+    std::size_t hashed = 0;
     std::uint64_t after = 0;
-    for (std::size_t i = 0; i < events; ++i) {
-        f.events.push_back(ReadEvent(lines, lines.Next(), after, f.frames));
-        after = f.events.back().frame;
+    std::uint64_t whole = 0;
+    std::size_t eventsAtMark = 0;
+    bool ended = false;
+    try {
+        while (!lines.done()) {
+            const std::size_t lineAt = lines.at();
+            const std::string_view line = lines.Next();
+            if (line.starts_with(kThrough) || line.starts_with(kEnd)) {
+                Words w(lines, line);
+                const std::string_view keyword = w.Next("the keyword");
+                if (keyword == kThrough) {
+                    const auto frame = w.Number<std::uint64_t>("a mark's frame", whole, kMaxFrames);
+                    std::uint64_t stored = 0;
+                    if (!ReadHash(w.Next("a mark's checksum"), stored)) lines.Fail("a mark's checksum must be 16 hex digits");
+                    w.End();
+                    hash.Add(lines.text().substr(hashed, lineAt - hashed));
+                    hashed = lineAt;
+                    if (hash.value() != stored) lines.Fail("the checksum of a mark does not match: the file was changed or damaged");
+                    whole = frame;
+                    eventsAtMark = f.events.size();
+                    continue;
+                }
+                if (keyword == kEnd) {
+                    f.frames = w.Number<std::uint64_t>("the number of frames", std::max(whole, after), kMaxFrames);
+                    const auto count = w.Number<std::size_t>("the number of events", 0, kMaxEvents);
+                    w.End();
+                    if (count != f.events.size())
+                        lines.Fail(fmt::format("{} events counted, {} in the file", count, f.events.size()));
+                    if (!lines.done()) {
+                        (void)lines.Next();
+                        lines.Fail("more lines after the end");
+                    }
+                    ended = true;
+                    break;
+                }
+            }
+            if (f.events.size() >= kMaxEvents) lines.Fail(fmt::format("more than {} events", kMaxEvents));
+            f.events.push_back(ReadEvent(lines, line, after, kMaxFrames));
+            after = f.events.back().frame;
+        }
+    } catch (const Error&) {
+        // A sealed file must be right to its end; an unfinished one is whole up to its last mark.
+        if (sealedBody) throw;
     }
-    if (!lines.done()) {
-        (void)lines.Next();
-        lines.Fail("more lines than the counts say");
+    if (sealedBody && !ended) lines.Fail("the file has no end line before its checksum");
+    if (!sealedBody) {
+        if (whole == 0) throw Error("the file ends before its first whole frame (truncated or unfinished)");
+        if (!allowUnfinished)
+            throw Error(fmt::format("unfinished: the recording was never sealed (its run did not end); its first {} frames are "
+                                    "whole and play with --unfinished",
+                                    whole));
+        // The events that arrived before the last whole frame, written before its mark.
+        f.events.resize(eventsAtMark);
+        std::erase_if(f.events, [&](const InputRecord& r) { return r.frame >= whole; });
+        f.frames = whole;
+        f.sealed = false;
     }
     return f;
 }
@@ -324,7 +395,7 @@ void ReplayFile::Write(const std::filesystem::path& file) const {
         throw Error(fmt::format("cannot write the replay file {}: {}", file.string(), failure));
 }
 
-ReplayFile ReplayFile::Read(const std::filesystem::path& file, std::string_view gameVersion) {
+ReplayFile ReplayFile::Read(const std::filesystem::path& file, std::string_view gameVersion, bool allowUnfinished) {
     const std::string name = file.string();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) throw Error(fmt::format("replay file {}: not a readable file", name));
@@ -347,7 +418,7 @@ ReplayFile ReplayFile::Read(const std::filesystem::path& file, std::string_view 
     if (!in || in.gcount() != static_cast<std::streamsize>(text.size() - head))
         throw Error(fmt::format("replay file {}: cannot be read", name));
     try {
-        return Parse(text, gameVersion);
+        return Parse(text, gameVersion, allowUnfinished);
     } catch (const Error& e) {
         throw Error(fmt::format("replay file {}: {}", name, e.what()));
     }

@@ -18,10 +18,11 @@ InputJournal::InputJournal(std::vector<InputRecord> replay) : _mode(Mode::Replay
 
 void InputJournal::Note(std::uint64_t frame, const InputRecord& record) {
     CROSSWIRE_ASSERT(_mode == Mode::Recording, "a replay's journal was given live input to record");
-    if (_records.size() >= _maxRecords) {
+    if (_noted >= _maxRecords) {
         _overflowed = true;
         return;
     }
+    ++_noted;
     InputRecord& r = _records.emplace_back(record);
     r.frame = frame;
 }

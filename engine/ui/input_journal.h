@@ -45,12 +45,18 @@ public:
     // Hands what was recorded over, leaving the journal empty (a whole run's records are too
     // many to copy at its end).
     [[nodiscard]] std::vector<InputRecord> TakeRecords() { return std::exchange(_records, {}); }
+    // Recording: forgets the records kept so far (once they are written down), keeping the room
+    // they took; the bound still counts them.
+    void ClearRecords() { _records.clear(); }
+    // Recording: every event kept since the start, cleared ones included.
+    [[nodiscard]] std::size_t noted() const { return _noted; }
 
 private:
     Mode _mode;
     std::vector<InputRecord> _records;
     std::size_t _next = 0;
     std::size_t _maxRecords = kMaxRecords;
+    std::size_t _noted = 0;
     bool _overflowed = false;
 };
 

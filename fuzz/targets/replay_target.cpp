@@ -74,6 +74,17 @@ void LoadReplay(Sandbox& sandbox, std::span<const uint8_t> bytes) {
     } catch (const engine::Error&) {
         // Most inputs fail their checksum; the signed copy below goes further.
     }
+    // As --unfinished reads it: a recording cut off anywhere, up to the last mark it vouches for.
+    try {
+        const engine::ReplayFile unfinished = engine::ReplayFile::Parse(text, kVersion, /*allowUnfinished=*/true);
+        RoundTrip(unfinished);
+        if (!unfinished.sealed) {
+            for (const engine::InputRecord& r : unfinished.events)
+                if (r.frame >= unfinished.frames) throw Finding("an unfinished replay kept an event past its whole frames");
+            Play(sandbox, unfinished);
+        }
+    } catch (const engine::Error&) {
+    }
     const engine::ReplayFile file = engine::ReplayFile::Parse(Signed(text), kVersion);
     RoundTrip(file);
     Play(sandbox, file);
@@ -102,6 +113,17 @@ void ReplaySeeds(const std::filesystem::path&, const SeedSink& sink) {
     for (std::int64_t id = 0; id < 400; ++id)
         fingers.events.push_back({0, engine::InputKind::PointerDown, id * 7919, static_cast<float>(id), static_cast<float>(id)});
     sink("many_fingers.replay", fingers.Text());
+    // A recording killed after its second mark, its last line cut.
+    std::string grown = f.HeaderText();
+    engine::Fnv1a hash;
+    for (std::uint64_t mark : {20, 45}) {
+        for (const engine::InputRecord& r : f.events)
+            if (r.frame < mark && r.frame + 25 >= mark) engine::ReplayFile::AppendEvent(grown, r);
+        hash = engine::Fnv1a();
+        hash.Add(grown);
+        grown += fmt::format("through {} {:016x}\n", mark, hash.value());
+    }
+    sink("unfinished.replay", grown + "50 key-do");
     engine::ReplayFile empty;
     empty.gameVersion = std::string(kVersion);
     sink("empty.replay", empty.Text());

@@ -2,6 +2,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/fnv1a.h"
+#include "engine/runtime/replay_writer.h"
 #include "tests/support/temp_dir.h"
 
 #include <fmt/format.h>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,7 +100,7 @@ TEST(ReplayFileTest, EverythingComesBackExactlyFromTheText) {
 
 TEST(ReplayFileTest, AFileThatIsNotThisFormatOrVersionOrIsDamagedIsRefusedWithItsReason) {
     const std::string good = Sample().Text();
-    const std::string kEvents = fmt::format("events {}\n", Sample().events.size());
+    const std::string kEnd = fmt::format("end 9 {}\n", Sample().events.size());
     const std::string body = good.substr(0, good.rfind("checksum "));
     struct Case {
         const char* what;
@@ -108,7 +110,7 @@ TEST(ReplayFileTest, AFileThatIsNotThisFormatOrVersionOrIsDamagedIsRefusedWithIt
     const Case cases[] = {
         {"another kind of file", "{\"tutorial\": 1}\n", "not a replay file"},
         {"nothing", "", "not a replay file"},
-        {"another format", Replace(good, "crosswire-replay 1\n", "crosswire-replay 2\n"), "format 2; this build reads replay format 1"},
+        {"another format", Replace(good, "crosswire-replay 2\n", "crosswire-replay 1\n"), "format 1; this build reads replay format 2"},
         {"another game version", Signed(Replace(good, "game 1.2.3", "game 1.2.4")), "recorded by crosswire '1.2.4'; this is crosswire '1.2.3'"},
         {"cut in the middle", good.substr(0, good.size() / 2), "truncated"},
         {"cut before the checksum", body, "truncated"},
@@ -118,10 +120,15 @@ TEST(ReplayFileTest, AFileThatIsNotThisFormatOrVersionOrIsDamagedIsRefusedWithIt
         {"the checksum changed", good.substr(0, good.size() - 2) + (good[good.size() - 2] == '0' ? "1\n" : "0\n"),
          "checksum does not match"},
         {"a line missing", Signed(Replace(good, "windowed 1\n", "")), "line 6: expected 'windowed'"},
-        {"fewer events than counted", Signed(Replace(good, kEvents, fmt::format("events {}\n", Sample().events.size() + 1))), "ends early"},
-        {"more lines than counted", Signed(body + "9 release-all\n"), "more lines than the counts say"},
+        {"fewer events than counted", Signed(Replace(good, kEnd, fmt::format("end 9 {}\n", Sample().events.size() + 1))),
+         "12 events counted, 11 in the file"},
+        {"more lines after the end", Signed(body + "9 release-all\n"), "more lines after the end"},
+        {"no end before the checksum", Signed(Replace(good, kEnd, "")), "no end line before its checksum"},
+        {"a mark whose checksum is wrong", Signed(Replace(good, kEnd, "through 5 0123456789abcdef\n" + kEnd)),
+         "the checksum of a mark does not match"},
         {"an unknown event", Signed(Replace(good, " release-all", " shake")), "unknown event kind 'shake'"},
-        {"an event past the last frame", Signed(Replace(good, "\n4 cursor-lock", "\n10 cursor-lock")), "an event's frame must be a number from 0 to 9"},
+        {"an event past the last frame", Signed(Replace(good, kEnd, fmt::format("end 4 {}\n", Sample().events.size()))),
+         "the number of frames must be a number from 5 to"},
         {"events out of order", Signed(Replace(good, "\n4 cursor-lock", "\n1 cursor-lock")), "out of frame order"},
         {"a field too many", Signed(Replace(good, " release-all\n", " release-all 1\n")), "unexpected '1' at the end"},
         {"a field missing", Signed(Replace(good, " key-down -2147483648\n", " key-down\n")), "the event's id is missing"},
@@ -172,24 +179,82 @@ TEST(ReplayFileTest, TextQuotedFromTheFileComesWithItsControlsEscaped) {
 
 TEST(ReplayFileTest, CountsAndSizesBeyondTheBoundsAreRefusedBeforeAnythingIsKept) {
     const std::string good = Sample().Text();
-    const std::string kEvents = fmt::format("events {}\n", Sample().events.size());
+    const std::string kEnd = fmt::format("end 9 {}\n", Sample().events.size());
     struct Case {
         const char* what;
         std::string text;
         const char* reason;
     };
     const Case cases[] = {
-        {"too many events", Signed(Replace(good, kEvents, fmt::format("events {}\n", ReplayFile::kMaxEvents + 1))),
+        {"too many events", Signed(Replace(good, kEnd, fmt::format("end 9 {}\n", ReplayFile::kMaxEvents + 1))),
          "the number of events must be a number from 0 to 4194304"},
-        {"more events than the file could hold", Signed(Replace(good, kEvents, "events 4000000\n")), "more events counted than the file holds"},
+        {"more events counted than the file holds", Signed(Replace(good, kEnd, "end 9 4000000\n")), "4000000 events counted, 11 in the file"},
         {"too many preferences", Signed(Replace(good, "preferences 5\n", "preferences 4097\n")),
          "the number of preferences must be a number from 0 to 4096"},
-        {"too many frames", Signed(Replace(good, "frames 9\n", "frames 1000000001\n")), "the number of frames must be"},
+        {"too many frames", Signed(Replace(good, kEnd, "end 1000000001 11\n")), "the number of frames must be"},
         {"a line too long", Signed(Replace(good, "pref int tutorial", "pref int " + std::string(ReplayFile::kMaxLineBytes, 'k'))),
          "longer than 65536 bytes"},
         {"a long game version", Signed(Replace(good, "game 1.2.3", "game " + std::string(65, 'v'))), "the game version is longer than 64 bytes"},
     };
     for (const Case& c : cases) EXPECT_NE(Refusal(c.text).find(c.reason), std::string::npos) << c.what << ": " << Refusal(c.text);
+}
+
+// A recording written as it grows and cut off at any point (its run killed): unsealed, it is
+// refused as unfinished, and read with allowUnfinished it holds the frames up to its last mark
+// that its checksum vouches for, with every input of those frames and none after.
+TEST(ReplayFileTest, AnUnfinishedRecordingPlaysUpToItsLastWholeFrame) {
+    testing_support::TempDir dir;
+    const std::filesystem::path file = dir.path() / "run.replay";
+    ReplayFile start = Sample();
+    start.events.clear();
+    std::string sealedText, afterFirst, afterSecond;
+    {
+        engine::ReplayWriter writer;
+        writer.Open(file, start);
+        const InputRecord a{3, InputKind::KeyDown, 32}, b{70, InputKind::KeyUp, 32}, c{130, InputKind::ReleaseAll};
+        writer.Append(std::vector<InputRecord>{a}, 60);
+        afterFirst = testing_support::ReadFile(file);
+        writer.Append(std::vector<InputRecord>{b}, 120);
+        afterSecond = testing_support::ReadFile(file);
+        writer.Seal(std::vector<InputRecord>{c}, 200);
+        sealedText = testing_support::ReadFile(file);
+    }
+    const std::string header = start.HeaderText();
+    std::string damagedSecond = afterSecond;
+    damagedSecond[afterFirst.size() + 1] ^= 1;  // inside the second chunk's event
+    struct Case {
+        const char* what;
+        std::string text;
+        std::uint64_t frames;  // read with allowUnfinished; 0: refused even so
+        std::size_t events;
+        const char* refusal;   // without allowUnfinished
+    };
+    const Case cases[] = {
+        {"sealed", sealedText, 200, 3, nullptr},
+        {"killed after two marks", afterSecond, 120, 2, "its first 120 frames are whole and play with --unfinished"},
+        {"cut inside the third chunk", sealedText.substr(0, afterSecond.size() + 5), 120, 2, "unfinished"},
+        {"cut inside the second mark", afterSecond.substr(0, afterSecond.size() - 4), 60, 1, "its first 60 frames"},
+        {"a byte of the second chunk changed", damagedSecond, 60, 1, "its first 60 frames"},
+        {"killed before the first mark", header, 0, 0, "ends before its first whole frame"},
+        {"cut inside the header", header.substr(0, header.size() / 2), 0, 0, "truncated"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string refusal = Refusal(c.text);
+        if (c.refusal) EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+        else EXPECT_EQ(refusal, "(accepted)");
+        try {
+            const ReplayFile f = ReplayFile::Parse(c.text, kVersion, /*allowUnfinished=*/true);
+            EXPECT_NE(c.frames, 0u) << "read";
+            EXPECT_EQ(f.frames, c.frames);
+            EXPECT_EQ(f.events.size(), c.events);
+            EXPECT_EQ(f.sealed, c.refusal == nullptr);
+            for (const InputRecord& r : f.events) EXPECT_LT(r.frame, f.sealed ? f.frames + 1 : f.frames);
+            EXPECT_EQ(f.preferences, Sample().preferences);
+        } catch (const engine::Error& e) {
+            EXPECT_EQ(c.frames, 0u) << e.what();
+        }
+    }
 }
 
 TEST(ReplayFileTest, FilesAreWrittenWholeAndTheirErrorsNameThem) {
@@ -212,7 +277,7 @@ TEST(ReplayFileTest, FilesAreWrittenWholeAndTheirErrorsNameThem) {
         }
         return std::string("(accepted)");
     };
-    EXPECT_EQ(refusal(file), "replay file " + file.string() + ": the file does not end in its checksum line (truncated)");
+    EXPECT_EQ(refusal(file), "replay file " + file.string() + ": the file ends before its first whole frame (truncated or unfinished)");
     EXPECT_EQ(refusal(dir.path() / "missing.replay"), "replay file " + (dir.path() / "missing.replay").string() + ": not a readable file");
     // Too large to be a recording: refused by its size, before it is read (the file is sparse).
     const std::filesystem::path huge = dir.path() / "huge.replay";

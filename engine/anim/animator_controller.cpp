@@ -1,11 +1,11 @@
 #include "engine/anim/animator_controller.h"
-#include "engine/platform/whole_file.h"
-#include "engine/data/content_limits.h"
 
 #include "engine/core/checked_number.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
+#include "engine/data/content_limits.h"
 #include "engine/platform/content_path.h"
+#include "engine/platform/whole_file.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

@@ -1,11 +1,11 @@
 #include "engine/data/asset.h"
-#include "engine/platform/whole_file.h"
-#include "engine/data/content_limits.h"
-#include "engine/data/json.h"
 
 #include "engine/core/error.h"
+#include "engine/data/content_limits.h"
+#include "engine/data/json.h"
 #include "engine/data/registry.h"
 #include "engine/platform/content_path.h"
+#include "engine/platform/whole_file.h"
 
 #include <fmt/format.h>
 

@@ -1,13 +1,13 @@
 #include "engine/data/scene_file.h"
-#include "engine/platform/whole_file.h"
-#include "engine/data/content_limits.h"
-#include "engine/data/json.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/instantiate.h"
 #include "engine/core/log.h"
+#include "engine/data/content_limits.h"
+#include "engine/data/json.h"
 #include "engine/data/registry.h"
 #include "engine/data/scene_manager.h"
+#include "engine/platform/whole_file.h"
 
 #include <fmt/format.h>
 

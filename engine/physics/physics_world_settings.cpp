@@ -1,10 +1,10 @@
 // The settings file: gravity, solver iterations, layer names and the collision matrix.
-#include "engine/physics/physics_world.h"
-#include "engine/platform/whole_file.h"
-#include "engine/data/content_limits.h"
 
 #include "engine/core/checked_number.h"
 #include "engine/core/error.h"
+#include "engine/data/content_limits.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/whole_file.h"
 
 #include <nlohmann/json.hpp>
 

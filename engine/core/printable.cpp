@@ -32,10 +32,7 @@ std::string Printable(std::string_view text, bool keepNewlines) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
-        if (b == '\\') {
-            out += "\\\\";
-            ++i;
-        } else if ((b >= 0x20 && b < 0x7f) || (b == '\n' && keepNewlines)) {
+        if ((b >= 0x20 && b < 0x7f) || (b == '\n' && keepNewlines)) {
             out += text[i++];
         } else if (const std::size_t n = b >= 0x80 ? PrintableSequence(text, i) : 0; n > 0) {
             out.append(text.substr(i, n));

@@ -9,7 +9,13 @@ constexpr float kAnswerDelay = 10;
 // Seconds the turret stays on the target after the launch.
 constexpr float kFollowThrough = 2;
 constexpr const char* kPlayerTag = "Player";
+
+bool gFireHeld = false;
 }  // namespace
+
+void TankEnemy::HoldFire(bool hold) { gFireHeld = hold; }
+
+bool TankEnemy::fireHeld() { return gFireHeld; }
 
 void TankEnemy::FireTo(engine::Transform* target, float delay) {
     if (isFire) return;
@@ -46,7 +52,7 @@ void TankEnemy::EndSequence() {
 }
 
 void TankEnemy::OnRocket(engine::Transform* transform) {
-    if (!transform || !transform->gameObject()->GetComponent<Rocket>()) return;
+    if (gFireHeld || !transform || !transform->gameObject()->GetComponent<Rocket>()) return;
     if (engine::GameObject* player = engine::GameObject::FindWithTag(kPlayerTag)) FireTo(player->transform(), kAnswerDelay);
 }
 
@@ -69,7 +75,8 @@ void TankEnemy::Register(engine::TypeBuilder<TankEnemy>& t) {
         .Field("bullet", &TankEnemy::bullet)
         .Field("onBecameVisible", &TankEnemy::onBecameVisible)
         .Field("onFile", &TankEnemy::onFile)
-        .EntryPoint("OnRocket", &TankEnemy::OnRocket);
+        .EntryPoint("OnRocket", &TankEnemy::OnRocket)
+        .StaticEntryPoint("HoldFire", &TankEnemy::HoldFire);
 }
 
 CROSSWIRE_REGISTER(TankEnemy)

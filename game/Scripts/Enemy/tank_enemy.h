@@ -28,6 +28,12 @@ public:
     // A firing sequence is running.
     [[nodiscard]] bool firing() const { return isFire; }
 
+    // While held (the first-run tutorial), no tank answers a passing rocket: a player still
+    // learning the launcher is never shot at. Sequences already running go on. Every battlefield
+    // sets it at its tutorial's start or end, so a scene left mid-tutorial cannot leak it.
+    static void HoldFire(bool hold);
+    [[nodiscard]] static bool fireHeld();
+
     void OnDeactivate() override;
     void OnBecameVisible() override;
 

@@ -234,6 +234,25 @@ TEST_F(TankEnemyTest, OnlyARocketNearAPlayerMakesItFire) {
     EXPECT_EQ(Heard("fire"), 0);
 }
 
+// While fire is held a passing rocket goes unanswered, also after the hold ends; once it ends
+// the next rocket is answered again. A sequence already running when the hold begins still fires.
+TEST_F(TankEnemyTest, HeldFireLeavesRocketsUnansweredUntilReleased) {
+    Build();
+    TankEnemy::HoldFire(true);
+    tank->OnRocket(PassingRocket("Passing")->transform());
+    EXPECT_FALSE(tank->firing());
+    StepSeconds(12, 0.5f);
+    EXPECT_TRUE(Launched().empty());
+
+    TankEnemy::HoldFire(false);
+    tank->OnRocket(PassingRocket("Second")->transform());
+    EXPECT_TRUE(tank->firing());
+    TankEnemy::HoldFire(true);
+    StepSeconds(10.5f, 0.1f);
+    TankEnemy::HoldFire(false);
+    EXPECT_EQ(Launched().size(), 1u);
+}
+
 TEST_F(TankEnemyTest, ATankSwitchedOffMidSequenceForgetsItAndCanFireAgain) {
     Build();
     tank->FireTo(player, 10);

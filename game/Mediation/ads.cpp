@@ -10,6 +10,7 @@
 #include "engine/runtime/interstitial_ad_unit.h"
 
 std::shared_ptr<engine::AdsManager> Ads::manager;
+int Ads::current = 0;
 
 std::shared_ptr<engine::AdsManager> Ads::GetAdManager() {
     // The game neither waits for nor reacts to the service's initialisation.

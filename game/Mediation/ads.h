@@ -25,8 +25,9 @@ public:
     int delay = 2;
     // An advert on every callCount-th call (1 or less: every call).
     int callCount = 3;
-    // Calls since the last advert (not stored with the scene).
-    int current = 0;
+    // Calls since the last advert, over the whole run: a scene reload ("play again" after each
+    // loss) makes a new Ads, and a count that began again with it would never reach callCount.
+    static int current;
     // Real seconds the countdown waits for the advert to open before it ends the pause itself.
     float openTimeout = 5;
 

@@ -1,5 +1,7 @@
 #include "tests/game/game_fixture.h"
 
+#include "game/Mediation/ads.h"
+#include "game/Scripts/Enemy/tank_enemy.h"
 #include "game/Scripts/Settings/settings.h"
 
 #include "engine/data/asset.h"
@@ -14,6 +16,12 @@
 
 namespace testing_support {
 namespace {
+
+// What the game keeps for the whole run, back as a fresh run has it.
+void ForgetRunState() {
+    Ads::current = 0;
+    TankEnemy::HoldFire(false);
+}
 
 // Settings keeps the asset it loaded; destroying it makes the next read load from the new root.
 void ForgetSettings() {
@@ -38,10 +46,12 @@ GameFixture::GameFixture() : dataDir(MakeDataDir()) {
     engine::RenderScale::SetTarget({});
     engine::RenderScale::Set(1);
     engine::AnalyticsSink::Reset();
+    ForgetRunState();
 }
 
 GameFixture::~GameFixture() {
     engine.reset();
+    ForgetRunState();
     UseContent({});
     engine::RenderScale::SetTarget({});
     engine::RenderScale::Set(1);

@@ -71,6 +71,7 @@ TEST_F(AdsTest, EveryCallCountthCallPresentsForBothEntries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "callCount " << c.callCount << (c.delayed ? " delayed" : ""));
         presents = 0;
+        Ads::current = 0;
         UseScriptedAds(ScriptedAd::Mode::Opens);
         Ads* ads = MakeAds(c.callCount);
         Step();
@@ -87,6 +88,34 @@ TEST_F(AdsTest, EveryCallCountthCallPresentsForBothEntries) {
         handler()->OnAdClose();
     }
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Show Interstitial!"));
+}
+
+// The count belongs to the run, not to the scene: a player who loses and restarts (the scene, and
+// its Ads, made anew each time) still gets an advert after every third call.
+TEST_F(AdsTest, TheCallCountGoesOnAcrossSceneReloads) {
+    struct Case {
+        bool delayed;
+        std::vector<int> presentsAfterEachReload;
+    };
+    for (const Case& c : {Case{false, {0, 0, 1, 1, 1, 2}}, Case{true, {0, 0, 1, 1, 1, 2}}}) {
+        SCOPED_TRACE(c.delayed ? "delayed" : "direct");
+        presents = 0;
+        Ads::current = 0;
+        UseScriptedAds(ScriptedAd::Mode::Opens);
+        for (size_t reload = 0; reload < c.presentsAfterEachReload.size(); ++reload) {
+            Ads* ads = MakeAds(3);
+            Step();
+            if (c.delayed) ads->ShowInterstitialDelayed();
+            else ads->ShowInterstitial();
+            StepSeconds(2.5f);
+            EXPECT_EQ(presents, c.presentsAfterEachReload[reload]) << "after reload " << reload + 1;
+            if (unit()->isShowing()) handler()->OnAdClose();
+            engine::DestroyImmediate(advert);
+            engine::DestroyImmediate(countdown());
+            Step();
+        }
+        handler()->OnAdClose();
+    }
 }
 
 TEST_F(AdsTest, ThePauseRestoresWhatWasThereBeforeTheFirstOpen) {

@@ -6,6 +6,7 @@
 #include "engine/ui/graphic.h"
 #include "game/Scripts/UI/cursor.h"
 #include "game/Scripts/UI/pointer_drag_hook.h"
+#include "game/Scripts/UI/pointer_panel.h"
 
 #include <SDL.h>
 
@@ -31,7 +32,8 @@ void HandleDesktopLook(const SDL_Event& event) {
     if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID)
         return;
     if (engine::Cursor::locked()) return;
-    if (!events) return;
+    // A panel that wants to be clicked keeps the pointer free while it is up.
+    if (!events || PointerPanel::anyUp()) return;
     const engine::Graphic* hit = events->Raycast(events->MousePosition(event.button.windowID, event.button.x, event.button.y));
     const engine::GameObject* object = hit ? hit->gameObject() : nullptr;
     if (object && object->GetComponent<PointerDragHook>()) Lock(events, true);

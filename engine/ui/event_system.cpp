@@ -92,6 +92,7 @@ void EventSystem::PointerUp(int64_t id, Vec2 p) { Enter({0, InputKind::PointerUp
 void EventSystem::KeyDown(KeyCode key) { Enter({0, InputKind::KeyDown, key}); }
 void EventSystem::KeyUp(KeyCode key) { Enter({0, InputKind::KeyUp, key}); }
 void EventSystem::ReleaseAll() { Enter({0, InputKind::ReleaseAll}); }
+void EventSystem::ReleaseHeld() { Queue(EventType::ReleaseHeld, 0, {}); }
 void EventSystem::LockedMouseMove(Vec2 delta) { Enter({0, InputKind::LockedMove, 0, delta.x, delta.y}); }
 void EventSystem::LockedMouseButton(bool down) { Enter({0, InputKind::LockedButton, down ? 1 : 0}); }
 void EventSystem::ScreenResized(int width, int height) {
@@ -307,6 +308,9 @@ void EventSystem::Deliver(const InputEvent& e) {
     case EventType::ReleaseAll:
         ReleaseEverything();
         return;
+    case EventType::ReleaseHeld:
+        ReleaseEverything(true);
+        return;
     case EventType::LockedMove:
         _lockedMotion = true;
         MoveLocked(e.position);
@@ -499,7 +503,7 @@ void EventSystem::PressKey(KeyCode key) {
     Press(p, target, false);
 }
 
-void EventSystem::ReleaseKey(KeyCode key) {
+void EventSystem::ReleaseKey(KeyCode key, bool cancel) {
     if (keyboard.DirectionFor(key)) {
         std::erase(_heldDirectionKeys, key);
         UpdateKeyDirection();
@@ -512,7 +516,7 @@ void EventSystem::ReleaseKey(KeyCode key) {
     // control is still on screen.
     GameObject* target = p->data.hovered.get();
     const InputControl* control = target ? target->GetComponent<InputControl>() : nullptr;
-    Release(*p, control && control->shown() ? target : nullptr);
+    Release(*p, !cancel && control && control->shown() ? target : nullptr);
     Remove(pointerId);
 }
 
@@ -523,7 +527,7 @@ void EventSystem::UpdateKeyDirection() {
     _keyDirection = Vec2::ClampMagnitude(d, 1.0f);
 }
 
-void EventSystem::ReleaseEverything() {
+void EventSystem::ReleaseEverything(bool cancel) {
     // A device turned while the game was away says nothing about how it turns now.
     _gyro.Clear();
     _heldDirectionKeys.clear();
@@ -533,9 +537,9 @@ void EventSystem::ReleaseEverything() {
         PointerState& p = _pointers[i];
         const int64_t id = p.data.pointerId;
         if (p.key) {
-            ReleaseKey(static_cast<KeyCode>(PointerEventData::kKeyPointerBase - id));
+            ReleaseKey(static_cast<KeyCode>(PointerEventData::kKeyPointerBase - id), cancel);
         } else if (p.down) {
-            Release(p, HitObject(p.data.position));
+            Release(p, cancel ? nullptr : HitObject(p.data.position));
             if (id != PointerEventData::kMousePointer) {
                 Hover(p, nullptr);
                 Remove(id);

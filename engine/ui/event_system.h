@@ -81,6 +81,11 @@ public:
     void KeyUp(KeyCode key);
     // Releases every held pointer and key (the window lost focus).
     void ReleaseAll();
+    // Lets go of every held pointer and key in the next input phase, without clicks: the game
+    // asks for it when something comes up over the controls (a panel, the pause menu), so a held
+    // stick or key does not keep acting beneath it. The game's own request, not outside input,
+    // so it is never journaled: a replay runs the same game and asks again.
+    void ReleaseHeld();
     // Movement of the locked mouse in screen pixels, y up. Dropped unless the cursor is locked.
     void LockedMouseMove(Vec2 delta);
     // The left button while the cursor is locked: a press or release of the mouse at the screen
@@ -136,7 +141,7 @@ private:
     friend class InputJournal;
     explicit EventSystem(Engine& engine);
     enum class EventType : std::uint8_t {
-        PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ReleaseAll, LockedMove, LockChanged, Sensor
+        PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ReleaseAll, ReleaseHeld, LockedMove, LockChanged, Sensor
     };
     struct InputEvent {
         EventType type;
@@ -171,8 +176,9 @@ private:
     void OnLockChanged();
     void Hover(PointerState& p, GameObject* over);
     void PressKey(KeyCode key);
-    void ReleaseKey(KeyCode key);
-    void ReleaseEverything();
+    void ReleaseKey(KeyCode key, bool cancel = false);
+    // Clicks go out for presses released over their button (focus loss) unless `cancel`.
+    void ReleaseEverything(bool cancel = false);
     void UpdateKeyDirection();
     [[nodiscard]] GameObject* HitObject(Vec2 position) const;
     PointerState* Find(int64_t pointerId);

@@ -22,6 +22,11 @@ void TranslatedText::Init() {
     SetValue(value);
 }
 
+void TranslatedText::SetId(const std::string& newId) {
+    id = newId;
+    if (isActiveAndEnabled()) Init();
+}
+
 void TranslatedText::ReloadText() {
     if (engine::Label* label = uiText.get()) label->set_text(text);
     if (engine::TextMesh* mesh = textMesh.get()) mesh->text = text;
@@ -45,6 +50,7 @@ void TranslatedText::Register(engine::TypeBuilder<TranslatedText>& t) {
     t.Name("TranslatedText")
         .Field("id", &TranslatedText::id)
         .EntryPoint("Init", &TranslatedText::Init)
+        .EntryPoint("SetId", &TranslatedText::SetId)
         .EntryPoint("ReloadText", &TranslatedText::ReloadText)
         .EntryPoint("SetValue", static_cast<void (TranslatedText::*)(float)>(&TranslatedText::SetValue));
 }

@@ -31,6 +31,8 @@ public:
     void SetValue(const std::string& value);
     // A whole number shows without a decimal part ("5").
     void SetValue(float value);
+    // Shows the text of another id (fetched at once when active, else at the next activation).
+    void SetId(const std::string& value);
     // Writes the fetched text into the labels, unformatted.
     void ReloadText();
 

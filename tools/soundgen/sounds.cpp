@@ -254,6 +254,24 @@ Buffer CarMotorLoop() {
     return out;
 }
 
+// Three falling alarm beeps, sharp enough to cut through the battle: a tank has turned to fire.
+Buffer RocketWarning() {
+    Buffer b(Frames(0.9));
+    for (int k = 0; k < 3; ++k) {
+        Buffer beep(Frames(0.16));
+        Oscillator square, overtone;
+        const double hz = 1500 - 220 * k;
+        for (std::size_t i = 0; i < beep.size(); ++i) {
+            const double t = TimeOf(i);
+            beep[i] = (0.7f * square.Square(hz - 300 * t) + 0.3f * overtone.Sine(hz * 2)) * Ahr(t, 0.004, 0.13, 0.02);
+        }
+        MixAt(b, beep, 0.02 + 0.26 * k, 0.45f, false);
+    }
+    FadeEdges(b, 0.001, 0.02);
+    Normalize(b, 0.8f);
+    return b;
+}
+
 Buffer UiClick() {
     Buffer b(Frames(0.05));
     Noise noise(1301);
@@ -381,6 +399,7 @@ const std::vector<Sound>& AllSounds() {
         {"car_door_close", CarDoorClose},
         {"car_motor_loop", CarMotorLoop},
         {"ui_click", UiClick},
+        {"rocket_warning", RocketWarning},
         {"music_menu_loop", MusicMenuLoop},
         {"music_battle_loop", MusicBattleLoop},
     };

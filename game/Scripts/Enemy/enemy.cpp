@@ -29,6 +29,7 @@ void Enemy::OnBombDetonate(Bomb* bomb, engine::ContactPoint /*contactPoint*/) {
     _dead = true;
 
     onDetonate.Invoke();
+    onKilled.Invoke(*this);
 
     if (engine::Collider* collider = bombTargetCollider.get()) collider->set_enabled(false);
     if (engine::RigidBody* body = rigidbody.get())

@@ -3,6 +3,7 @@
 #include "game/Scripts/Ptyr/i_bomb_target.h"
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/action.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/signal.h"
@@ -31,6 +32,9 @@ public:
 
     // The blast of `bomb` reaches the unit; the contact point plays no part in its death.
     void OnBombDetonate(Bomb* bomb, engine::ContactPoint contactPoint) override;
+
+    // Raised with every unit the player's rockets kill, at the blast (the HUD's notices).
+    static inline engine::Action<Enemy&> onKilled;
 
     // The unit's kind, as named in the counter.
     [[nodiscard]] const std::string& kind() const { return enemyTag; }

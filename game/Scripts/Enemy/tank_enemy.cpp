@@ -25,6 +25,7 @@ void TankEnemy::FireTo(engine::Transform* target, float delay) {
         turret->target = target;
     }
     onFile.Invoke();
+    onAnswer.Invoke(*this);
     _sequence = StartRoutine(FireSequence(target, delay));
 }
 

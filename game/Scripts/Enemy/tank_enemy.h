@@ -4,6 +4,7 @@
 #include "game/Scripts/look_at.h"
 #include "game/Scripts/Ptyr/rocket.h"
 
+#include "engine/core/action.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -24,6 +25,10 @@ public:
     // Entry point for a trigger volume: any object carrying a rocket makes the tank fire at the
     // player after 10 s.
     void OnRocket(engine::Transform* transform);
+
+    // Raised as a tank starts a firing sequence, the launch still `delay` seconds away: the HUD
+    // warns the player from here, in time to get up and take cover.
+    static inline engine::Action<TankEnemy&> onAnswer;
 
     // A firing sequence is running.
     [[nodiscard]] bool firing() const { return isFire; }

@@ -2,6 +2,7 @@
 
 #include "game/Scripts/Player/i_useable.h"
 #include "game/Scripts/Ptyr/bomb.h"
+#include "game/Scripts/fpv.h"
 #include "game/Scripts/UI/pointer_drag_hook.h"
 #include "game/UIInputSystem/u_input.h"
 
@@ -285,6 +286,9 @@ void Player::SwayHand() {
 
 void Player::OnBombDetonate(Bomb* bomb, engine::ContactPoint point) {
     if (_dead || !bomb) return;
+    // A drone is a bomb that flies itself; a tank's rocket is marked as its bullet.
+    _deathCause = bomb->isTankBullet ? "DeathByTankRocket" : bomb->GetComponent<FPV>() ? "DeathByDrone" : "DeathByBlast";
+    onDeathCause.Invoke(_deathCause);
     Death((transform()->position() - point.point) * bomb->force);
 }
 
@@ -339,6 +343,7 @@ void Player::Register(engine::TypeBuilder<Player>& t) {
         .Field("_canMove", &Player::_canMove)
         .Field("onCanMoveChanged", &Player::onCanMoveChanged)
         .Field("onDeath", &Player::onDeath)
+        .Field("onDeathCause", &Player::onDeathCause)
         .Field("canUse", &Player::canUse)
         .EntryPoint("set_canMove", &Player::set_canMove)
         .EntryPoint("Death", &Player::Death);

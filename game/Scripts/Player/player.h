@@ -20,6 +20,7 @@
 #include "engine/ui/pointer_events.h"
 
 #include <array>
+#include <string>
 
 namespace engine {
 class UIImage;
@@ -50,6 +51,9 @@ public:
     // Raised with the new value on every write of canMove, changed or not.
     engine::Signal<bool> onCanMoveChanged;
     engine::Signal<> onDeath;
+    // Raised before onDeath when a blast kills the player, with the text id that names what it
+    // was ("DeathByTankRocket", "DeathByDrone", "DeathByBlast"), for the death panel.
+    engine::Signal<std::string> onDeathCause;
     // Targeting, using, taking and putting run.
     bool canUse = true;
 
@@ -99,6 +103,8 @@ public:
     void OnBombDetonate(Bomb* bomb, engine::ContactPoint point) override;
 
     [[nodiscard]] bool dead() const { return _dead; }
+    // The text id of what killed the player; empty while alive or after a death by call.
+    [[nodiscard]] const std::string& deathCause() const { return _deathCause; }
 
     void OnActivate() override;
     void OnDeactivate() override;
@@ -132,6 +138,7 @@ private:
     engine::Ref<engine::UIImage> _useButtonImage;
     engine::Ref<engine::UIImage> _takeButtonImage;
     bool _dead = false;
+    std::string _deathCause;
     bool _missingCameraReported = false;
     bool _missingBodyReported = false;
     bool _missingTakerReported = false;

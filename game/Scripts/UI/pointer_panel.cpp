@@ -16,6 +16,12 @@ void PointerPanel::OnActivate() {
         _counted = true;
         ++gPanelsUp;
     }
+    for (const engine::Ref<engine::GameObject>& ref : hides) {
+        engine::GameObject* shown = ref.get();
+        if (!shown || !shown->activeSelf()) continue;
+        shown->SetActive(false);
+        _hidden.push_back(ref);
+    }
     if (engine::Cursor::locked()) Cursor::Lock(false);
     if (releaseHeld) {
         if (engine::EventSystem* events = engine::EventSystem::Current()) events->ReleaseHeld();
@@ -23,13 +29,16 @@ void PointerPanel::OnActivate() {
 }
 
 void PointerPanel::OnDeactivate() {
+    for (const engine::Ref<engine::GameObject>& ref : _hidden)
+        if (engine::GameObject* hidden = ref.get()) hidden->SetActive(true);
+    _hidden.clear();
     if (!_counted) return;
     _counted = false;
     --gPanelsUp;
 }
 
 void PointerPanel::Register(engine::TypeBuilder<PointerPanel>& t) {
-    t.Name("PointerPanel").GameLogic().Field("releaseHeld", &PointerPanel::releaseHeld);
+    t.Name("PointerPanel").GameLogic().Field("releaseHeld", &PointerPanel::releaseHeld).Field("hides", &PointerPanel::hides);
 }
 
 CROSSWIRE_REGISTER(PointerPanel)

@@ -155,21 +155,32 @@ void Ptyr::OnFrame() {
     }
 }
 
-void Ptyr::ControlRocket() {
-    Rocket* r = rocket();
+bool Ptyr::SightRay(engine::Ray& ray, engine::RaycastHit& hit) const {
     engine::Camera* scope = cameraScope.get();
-    if (!r || !scope) return;
+    if (!scope) return false;
     // The ray through the crosshair at the centre of the scope's view (its forward axis),
     // starting at the lens itself rather than on the near plane.
     const engine::ViewportRect& view = scope->rect;
-    engine::Ray ray = scope->ViewportPointToRay({view.x + view.width * 0.5f, view.y + view.height * 0.5f, 0}, 1);
+    ray = scope->ViewportPointToRay({view.x + view.width * 0.5f, view.y + view.height * 0.5f, 0}, 1);
     ray.origin = scope->transform()->position();
+    return engine::Physics::Raycast(ray.origin, ray.direction, kAimDistance, targetMask, hit,
+                                    engine::QueryTriggerInteraction::Ignore);
+}
+
+engine::GameObject* Ptyr::InSight() const {
+    engine::Ray ray;
     engine::RaycastHit hit;
-    if (engine::Physics::Raycast(ray.origin, ray.direction, kAimDistance, targetMask, hit,
-                                 engine::QueryTriggerInteraction::Ignore))
-        r->set_focus(hit.point);
-    else
-        r->set_focus(ray.GetPoint(kAimDistance));
+    if (!SightRay(ray, hit) || !hit.transform) return nullptr;
+    return hit.transform->gameObject();
+}
+
+void Ptyr::ControlRocket() {
+    Rocket* r = rocket();
+    if (!r || !cameraScope) return;
+    engine::Ray ray;
+    engine::RaycastHit hit;
+    if (SightRay(ray, hit)) r->set_focus(hit.point);
+    else r->set_focus(ray.GetPoint(kAimDistance));
 }
 
 void Ptyr::Fire() {

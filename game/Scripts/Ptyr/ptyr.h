@@ -13,6 +13,8 @@
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "engine/data/registry.h"
+#include "engine/math/ray.h"
+#include "engine/physics/physics_types.h"
 #include "engine/render/camera.h"
 
 #include <memory>
@@ -83,9 +85,14 @@ public:
     void OnDeactivate() override;
     void OnFrame() override;
 
+    // What the scope's crosshair is on (the hit body's object), or nothing.
+    [[nodiscard]] engine::GameObject* InSight() const;
+
     static void Register(engine::TypeBuilder<Ptyr>& t);
 
 private:
+    // The ray through the crosshair, and whether it hits something within kAimDistance.
+    bool SightRay(engine::Ray& ray, engine::RaycastHit& hit) const;
     void ControlRocket();
     void Fire();
     void Reload();

@@ -1,5 +1,6 @@
 #include "game/Scripts/Tutorial/tutorial_checks.h"
 
+#include "game/Scripts/Enemy/tank_enemy.h"
 #include "game/Scripts/Player/player.h"
 #include "game/Scripts/Ptyr/ptyr.h"
 #include "game/Scripts/Teleporter/car.h"
@@ -97,6 +98,20 @@ void TutorialChecks::CarIsForward(BoolReference& result) {
     if (hit) result.value = has;
 }
 
+void TutorialChecks::PlayerInCar(BoolReference& result) {
+    if (const Player* p = player.get(); p && p->car) result.value = true;
+}
+
+void TutorialChecks::TankInSight(BoolReference& result) {
+    for (const Ptyr* launcher : engine::FindObjectsOfType<Ptyr>()) {
+        if (!launcher->focus()) continue;
+        const engine::GameObject* seen = launcher->InSight();
+        const TankEnemy* tank = seen ? seen->GetComponentInParent<TankEnemy>() : nullptr;
+        result.value = tank && !tank->dead();
+        return;
+    }
+}
+
 void TutorialChecks::TravelEnded(BoolReference& result) {
     const Vehicle* v = vehicle.get();
     if (!v) return;
@@ -142,6 +157,8 @@ void TutorialChecks::Register(engine::TypeBuilder<TutorialChecks>& t) {
         .EntryPoint("PturIsForward", &TutorialChecks::PturIsForward)
         .EntryPoint("TankIsDead", &TutorialChecks::TankIsDead)
         .EntryPoint("CarIsForward", &TutorialChecks::CarIsForward)
+        .EntryPoint("PlayerInCar", &TutorialChecks::PlayerInCar)
+        .EntryPoint("TankInSight", &TutorialChecks::TankInSight)
         .EntryPoint("TravelEnded", &TutorialChecks::TravelEnded)
         .EntryPoint("CanBePlace", &TutorialChecks::CanBePlace)
         .EntryPoint("PutAreaIsForward", &TutorialChecks::PutAreaIsForward)

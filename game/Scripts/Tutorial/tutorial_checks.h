@@ -38,6 +38,11 @@ public:
     void TankIsDead(BoolReference& result);
     // As PturIsForward, for the car.
     void CarIsForward(BoolReference& result);
+    // True while the player sits in the car; writes nothing otherwise, so after a forward check it
+    // lets the walk-up step pass also for a player who got straight in.
+    void PlayerInCar(BoolReference& result);
+    // The crosshair of the launcher the player looks through is on a live tank.
+    void TankInSight(BoolReference& result);
     // Armed by seeing the car drive, true once when it is then seen braking.
     void TravelEnded(BoolReference& result);
     // The carried object's placement preview is green.

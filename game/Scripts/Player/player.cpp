@@ -286,8 +286,9 @@ void Player::SwayHand() {
 
 void Player::OnBombDetonate(Bomb* bomb, engine::ContactPoint point) {
     if (_dead || !bomb) return;
-    // A drone is a bomb that flies itself; a tank's rocket is marked as its bullet.
-    _deathCause = bomb->isTankBullet ? "DeathByTankRocket" : bomb->GetComponent<FPV>() ? "DeathByDrone" : "DeathByBlast";
+    // A drone is a bomb that flies itself (marked as the enemy's, like a tank's rocket, so that it
+    // hurts no enemy); a tank's rocket is the enemy's bullet without wings of its own.
+    _deathCause = bomb->GetComponent<FPV>() ? "DeathByDrone" : bomb->isTankBullet ? "DeathByTankRocket" : "DeathByBlast";
     onDeathCause.Invoke(_deathCause);
     Death((transform()->position() - point.point) * bomb->force);
 }

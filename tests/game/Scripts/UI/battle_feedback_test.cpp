@@ -24,12 +24,12 @@ using Varnelo::Translator::TranslatedText;
 class BattleFeedbackTest : public game_testing::BattlefieldFixture {
 protected:
     // A blast of the given kind, as what reaches a target: a plain bomb (the player's rocket), a
-    // tank's rocket, or a drone.
+    // tank's rocket, or a drone (whose charge is the enemy's, as a tank's rocket is).
     Bomb* Blast(const std::string& kind) {
         engine::GameObject* o = MakeInactive("Blast " + kind);
         if (kind == "drone") o->AddComponent<FPV>();
         Bomb* bomb = o->AddComponent<Bomb>();
-        bomb->isTankBullet = kind == "tank";
+        bomb->isTankBullet = kind == "tank" || kind == "drone";
         return bomb;
     }
     HudNotice* Notice() const { return At("HUD/Notice")->GetComponent<HudNotice>(); }
@@ -102,6 +102,7 @@ TEST_F(BattleFeedbackTest, TheDeathPanelSaysWhatKilled) {
         ASSERT_TRUE(At("HUD/LosePanel")->activeSelf());
         EXPECT_EQ(At("HUD/LosePanel/Cause")->GetComponent<TranslatedText>()->id, c.cause);
         EXPECT_FALSE(At("PauseMenu/PauseButton")->activeSelf()) << "nothing shows over the panel";
+        EXPECT_FALSE(At("HUD/Notice")->activeSelf()) << "nor through it";
         RestartGame();
     }
 }
@@ -109,9 +110,11 @@ TEST_F(BattleFeedbackTest, TheDeathPanelSaysWhatKilled) {
 // The win panel gives the game time the map took, in minutes and seconds.
 TEST_F(BattleFeedbackTest, TheWinPanelSaysHowLongTheMapTook) {
     StepSeconds(65.0f, 0.25f);
-    // As the win's wiring does: the panel first, then its time.
-    At("HUD/WinPanel")->SetActive(true);
+    // As the win's wiring does: the time, then the panel (which hides the feedback beneath it).
     Feedback()->ShowWinTime();
+    At("HUD/WinPanel")->SetActive(true);
+    Step();
+    EXPECT_FALSE(At("HUD/Feedback")->activeInHierarchy());
     const std::string text = At("HUD/WinPanel/Time")->GetComponent<engine::Label>()->text();
     EXPECT_NE(text.find("1:05"), std::string::npos) << text;
 }

@@ -134,7 +134,6 @@ void BattleFeedback::KillNotice::Register(engine::TypeBuilder<KillNotice>& t) {
 
 void BattleFeedback::Register(engine::TypeBuilder<BattleFeedback>& t) {
     t.Name("BattleFeedback")
-        .GameLogic()
         .Field("notice", &BattleFeedback::notice)
         .Field("kills", &BattleFeedback::kills)
         .Field("hitMarker", &BattleFeedback::hitMarker)

@@ -27,7 +27,6 @@ engine::Routine HudNotice::HideLater(float seconds) {
 
 void HudNotice::Register(engine::TypeBuilder<HudNotice>& t) {
     t.Name("HudNotice")
-        .GameLogic()
         .Field("text", &HudNotice::text)
         .Field("duration", &HudNotice::duration)
         .EntryPoint("Show", &HudNotice::Show);

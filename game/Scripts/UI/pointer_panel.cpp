@@ -38,7 +38,7 @@ void PointerPanel::OnDeactivate() {
 }
 
 void PointerPanel::Register(engine::TypeBuilder<PointerPanel>& t) {
-    t.Name("PointerPanel").GameLogic().Field("releaseHeld", &PointerPanel::releaseHeld).Field("hides", &PointerPanel::hides);
+    t.Name("PointerPanel").Field("releaseHeld", &PointerPanel::releaseHeld).Field("hides", &PointerPanel::hides);
 }
 
 CROSSWIRE_REGISTER(PointerPanel)

@@ -1,6 +1,7 @@
 #include "app/autopilot.h"
 #include "app/desktop_look.h"
 #include "app/outcome_watch.h"
+#include "app/quality_probe.h"
 #include "app/replay_session.h"
 #include "app/run_state.h"
 #include "app/version.h"
@@ -259,6 +260,7 @@ public:
         if (_session) _session->Attach(*_modules.events);
         _ui.Install(*_modules.render, _window);
         engine::SceneManager::LoadSceneNow(0);
+        _quality.emplace(engine::PreferenceStore::Main(), *_modules.render);
         if (o.autopilot) _pilot.emplace(app::Autopilot::ParseMode(o.autopilotMode));
         // A replay stops where its recording did (a window has no "no frames at all").
         _frameLimit = o.frames.value_or(_capture ? 1 : _replaying ? std::max(1L, static_cast<long>(_session->frames())) : -1);
@@ -297,7 +299,12 @@ public:
         const float dt = _capture || _pilot || _session ? _o.fixedDt : measured;
         if (_session) _session->BeforeFrame(*_modules.events);
         if (_pilot) _pilot->BeforeFrame(dt);
+        const Uint64 stepStart = SDL_GetPerformanceCounter();
         _e.Step(dt);
+        if (_quality->timing()) {
+            _renderer.Finish();
+            _quality->Frame(static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - stepStart) / tick));
+        }
         _outcome.Frame();
         ++_frame;
         const bool last = (_frameLimit > 0 && _frame >= _frameLimit) || ((_pilot || _replaying) && _outcome.decided());
@@ -364,6 +371,7 @@ private:
     // The user interface over the scene; declared after the renderer so it goes first.
     engine::FontFamily _fonts = engine::FontFamily::LoadGameFonts();
     engine::UiRenderer _ui{_renderer, _fonts};
+    std::optional<app::QualityProbe> _quality;
     app::OutcomeWatch _outcome;
     std::optional<app::Autopilot> _pilot;
     std::optional<engine::FramePacer> _pacer;

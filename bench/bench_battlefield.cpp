@@ -102,7 +102,8 @@ int Headless() {
     return 0;
 }
 
-int Windowed() {
+// The battle in the window at a picture quality; the figures' names end in `suffix`.
+int Windowed(int quality, const char* suffix) {
     engine::WindowSettings settings;
     settings.width = 1280;
     settings.height = 720;
@@ -119,6 +120,7 @@ int Windowed() {
     engine::FontFamily fonts = engine::FontFamily::LoadGameFonts();
     engine::UiRenderer ui(renderer, fonts);
     ui.Install(*modules.render, window);
+    modules.render->SetQuality(quality);
     engine::SceneManager::LoadSceneNow(BattlefieldIndex(*modules.scenes));
     app::OutcomeWatch ending;
     ending.Attach();
@@ -135,11 +137,11 @@ int Windowed() {
         pilot.BeforeFrame(kDt);
         e.Step(kDt);
         window.Swap();
-        if (i >= kWarmUp) drawCalls += renderer.stats().drawCalls + renderer.stats().billboardDrawCalls + renderer.stats().overlayDrawCalls;
+        if (i >= kWarmUp) drawCalls += renderer.stats().drawCalls + renderer.stats().shadowDrawCalls + renderer.stats().billboardDrawCalls + renderer.stats().overlayDrawCalls;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    bench::Figure("draw_calls", static_cast<double>(drawCalls) / kFrames, "per frame");
-    bench::Figure("fps_window", seconds > 0 ? kFrames / seconds : 0, "fps");
+    bench::Figure((std::string("draw_calls") + suffix).c_str(), static_cast<double>(drawCalls) / kFrames, "per frame");
+    bench::Figure((std::string("fps_window") + suffix).c_str(), seconds > 0 ? kFrames / seconds : 0, "fps");
     e.ClearScene();
     return 0;
 }
@@ -150,7 +152,14 @@ int main(int argc, char** argv) {
     const bool window = argc > 1 && std::strcmp(argv[1], "--window") == 0;
     engine::Application::set_isHeadless(!window);
     OpenFreshPreferences();
-    const int status = window ? Windowed() : Headless();
+    // The cheapest picture first, then the finest, in one run so both see the same machine.
+    int status = 0;
+    if (window) {
+        status = Windowed(engine::RenderSystem::kQualityLow, "_low");
+        if (status == 0) status = Windowed(engine::RenderSystem::kQualityHigh, "");
+    } else {
+        status = Headless();
+    }
     SDL_Quit();
     return status;
 }

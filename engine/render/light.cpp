@@ -24,6 +24,12 @@ Environment Light::environment() const {
     e.fogEnd = fogEnd;
     e.skyTop = skyTop;
     e.skyBottom = skyBottom;
+    e.groundBounce = groundBounce;
+    e.exposure = exposure;
+    e.sunSize = sunSize;
+    e.hillsColor = hillsColor;
+    e.hillsHeight = hillsHeight;
+    e.hillsSeed = hillsSeed;
     return e;
 }
 

@@ -25,6 +25,12 @@ public:
     float fogEnd = 400.0f;
     Color skyTop{0.30f, 0.48f, 0.78f, 1.0f};
     Color skyBottom{0.78f, 0.83f, 0.88f, 1.0f};
+    Color groundBounce{0.62f, 0.52f, 0.40f, 1.0f};  // ambient on faces turned down
+    float exposure = 1.0f;
+    float sunSize = 0.6f;  // degrees
+    Color hillsColor{0.55f, 0.60f, 0.62f, 1.0f};
+    float hillsHeight = 0.0f;  // degrees over the horizon; 0: no hills
+    float hillsSeed = 1.0f;
 
     // The renderer's environment as this light describes it.
     [[nodiscard]] Environment environment() const;

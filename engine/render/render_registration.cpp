@@ -57,7 +57,13 @@ void RegisterType(TypeBuilder<Light>& t) {
         .Field("fogStart", &Light::fogStart)
         .Field("fogEnd", &Light::fogEnd)
         .Field("skyTop", &Light::skyTop)
-        .Field("skyBottom", &Light::skyBottom);
+        .Field("skyBottom", &Light::skyBottom)
+        .Field("groundBounce", &Light::groundBounce)
+        .Field("exposure", &Light::exposure)
+        .Field("sunSize", &Light::sunSize)
+        .Field("hillsColor", &Light::hillsColor)
+        .Field("hillsHeight", &Light::hillsHeight)
+        .Field("hillsSeed", &Light::hillsSeed);
 }
 
 void RegisterType(TypeBuilder<ParticleEffect>& t) {

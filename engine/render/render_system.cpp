@@ -62,6 +62,19 @@ void RenderSystem::SetRenderScale(float scale) {
     if (_renderer) _renderer->set_render_scale(_renderScale);
 }
 
+ShadowSettings RenderSystem::ShadowsAt(int level) {
+    switch (std::clamp(level, kQualityLow, kQualityHigh)) {
+        case kQualityLow: return {0, 0.0f};
+        case kQualityMedium: return {1024, 35.0f};
+        default: return {2048, 45.0f};
+    }
+}
+
+void RenderSystem::SetQuality(int level) {
+    _quality = std::clamp(level, kQualityLow, kQualityHigh);
+    if (_renderer) _renderer->set_shadows(ShadowsAt(_quality));
+}
+
 void RenderSystem::SetInstancing(bool enabled) {
     if (_renderer) _renderer->set_instancing(enabled);
 }

@@ -34,6 +34,13 @@ public:
     void SetRenderScale(float scale);
     [[nodiscard]] float renderScale() const { return _renderScale; }
 
+    // How much the picture costs, 0 (low) to 2 (high): the sun's shadows and their map's size.
+    // It changes only what is drawn, never what happens. Clamped; applied to the renderer.
+    static constexpr int kQualityLow = 0, kQualityMedium = 1, kQualityHigh = 2;
+    void SetQuality(int level);
+    [[nodiscard]] int quality() const { return _quality; }
+    [[nodiscard]] static ShadowSettings ShadowsAt(int level);
+
     // Screen size used for the cameras' aspect when there is no window (16:9 by default).
     void SetScreenSize(int width, int height);
     [[nodiscard]] int screenWidth() const;
@@ -57,6 +64,7 @@ private:
 
     Renderer* _renderer;
     float _renderScale = 1.0f;
+    int _quality = kQualityHigh;
     int _screenWidth = 1280;
     int _screenHeight = 720;
     // Reused every frame so a frame allocates nothing once the scene has settled.

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/render/frustum.h"
 #include "engine/render/gl_program.h"
+#include "engine/render/shadow_fit.h"
 #include "engine/render/slot_pool.h"
 #include "engine/render/window.h"
 
@@ -64,18 +65,38 @@ layout(location = 3) in mat4 aModel;
 layout(location = 7) in mat3 aNormalMatrix;
 layout(location = 10) in vec4 aColor;
 uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+uniform float uShadowOffset;  // world units a point moves along its normal before the look-up
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vShadow;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = aNormalMatrix * aNormal;
     vUv = aUv;
     vColor = aColor;
+    // Looking the map up a little off the surface keeps a face from shadowing itself.
+    vec3 n = normalize(vNormal + vec3(0.0, 1e-6, 0.0));
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz * 0.5 + 0.5;
     gl_Position = uViewProjection * world;
 }
+)";
+
+// The sun's shadow map: depth only, from the same instance data as the scene.
+constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * (aModel * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* kShadowFragment = R"(
+void main() {}
 )";
 
 // The scene's light and fog, shared by every shader that draws in the world: each fragment
@@ -88,6 +109,8 @@ uniform vec3 uFog;  // start, end, density
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uBounce;
+uniform float uExposure;
 // How much of a surface at this world point shows through the fog (1: all of it).
 float FogVisibility(vec3 world) {
     float distance = length(world - uCameraPosition);
@@ -100,10 +123,21 @@ vec3 Fogged(vec3 rgb, vec3 world, bool additive) {
     float visibility = FogVisibility(world);
     return additive ? rgb * visibility : mix(uFogColor, rgb, visibility);
 }
-// The sun's diffuse light and the ambient light on a surface.
-vec3 Lit(vec3 rgb, vec3 normal) {
-    float diffuse = max(dot(normalize(normal), uToLight), 0.0);
-    return rgb * (uAmbient + uLightColor * diffuse);
+// Linear light to the screen: exposure, a filmic curve that rolls highlights off instead of
+// clipping them, and back to display gamma (2 is close enough to the screen's and cheap).
+vec3 ToneMapped(vec3 light) {
+    vec3 x = light * uExposure;
+    vec3 curve = (x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14);
+    return sqrt(clamp(curve, 0.0, 1.0));
+}
+// The sun's diffuse light (times how much of it the shadow map lets through) and the ambient
+// light, the sky's from above and the ground's bounce from below, on a surface whose colour is
+// given for the screen.
+vec3 Lit(vec3 rgb, vec3 normal, float sunlit) {
+    vec3 n = normalize(normal);
+    float diffuse = max(dot(n, uToLight), 0.0) * sunlit;
+    vec3 ambient = uAmbient * mix(uBounce, vec3(1.0), n.y * 0.5 + 0.5);
+    return ToneMapped(rgb * rgb * (ambient + uLightColor * diffuse));
 }
 )";
 
@@ -114,13 +148,30 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vShadow;
 uniform sampler2D uTexture;
+uniform highp sampler2DShadow uShadowMap;
+uniform vec2 uShadow;  // x: 1 with a shadow map, 0 without; y: one texel of the map
 uniform bool uLit;
 uniform bool uAdditive;
 out vec4 fragColor;
+// How much sun reaches this point: four filtered taps (each already a 2x2 comparison) soften
+// the edge over a few texels, and the shadow fades out before the map's border.
+float Sunlit() {
+    if (uShadow.x < 0.5) return 1.0;
+    vec2 edge = abs(vShadow.xy - 0.5) * 2.0;
+    float fade = clamp((max(edge.x, edge.y) - 0.85) / 0.15, 0.0, 1.0);
+    if (fade >= 1.0 || vShadow.z >= 1.0) return 1.0;
+    float t = uShadow.y;
+    float s = texture(uShadowMap, vec3(vShadow.xy + vec2(-0.7, -0.3) * t, vShadow.z))
+            + texture(uShadowMap, vec3(vShadow.xy + vec2(0.3, -0.7) * t, vShadow.z))
+            + texture(uShadowMap, vec3(vShadow.xy + vec2(0.7, 0.3) * t, vShadow.z))
+            + texture(uShadowMap, vec3(vShadow.xy + vec2(-0.3, 0.7) * t, vShadow.z));
+    return mix(s * 0.25, 1.0, fade);
+}
 void main() {
     vec4 color = vColor * texture(uTexture, vUv);
-    if (uLit) color.rgb = Lit(color.rgb, vNormal);
+    if (uLit) color.rgb = Lit(color.rgb, vNormal, Sunlit());
     color.rgb = Fogged(color.rgb, vWorld, uAdditive);
     fragColor = color;
 }
@@ -144,11 +195,39 @@ uniform vec3 uUp;
 uniform vec2 uTanHalf;
 uniform vec3 uTop;
 uniform vec3 uBottom;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform float uSunCos;  // cosine of the disc's radius
+uniform vec3 uHills;
+uniform vec2 uHillsShape;  // height (radians) and seed
 out vec4 fragColor;
+// The hills' outline over the horizon at an azimuth: a few waves of seeded phase.
+float Hills(float azimuth) {
+    float s = uHillsShape.y;
+    float h = 0.5 + 0.22 * sin(azimuth * 3.0 + s * 1.7) + 0.13 * sin(azimuth * 7.0 + s * 4.1)
+            + 0.08 * sin(azimuth * 19.0 + s * 9.3) + 0.05 * sin(azimuth * 43.0 + s * 2.9)
+            + 0.025 * sin(azimuth * 97.0 + s * 5.3);
+    return uHillsShape.x * max(h, 0.05);
+}
 void main() {
     vec3 ray = normalize(uForward + vNdc.x * uTanHalf.x * uRight + vNdc.y * uTanHalf.y * uUp);
     float t = sqrt(clamp(ray.y, 0.0, 1.0));
-    fragColor = vec4(mix(uBottom, uTop, t), 1.0);
+    vec3 sky = mix(uBottom, uTop, t);
+    float toSun = dot(ray, uToSun);
+    // Glow round the sun, then the disc with a soft rim.
+    sky += uSunColor * (0.22 * pow(max(toSun, 0.0), 24.0) + 0.25 * pow(max(toSun, 0.0), 400.0));
+    sky = mix(sky, uSunColor, smoothstep(uSunCos - 0.00002, uSunCos + 0.00002, toSun));
+    if (uHillsShape.x > 0.0) {
+        float azimuth = atan(ray.x, ray.z);
+        float elevation = asin(clamp(ray.y, -1.0, 1.0));
+        // Two ranges: the far one hazier and higher, the near one darker and lower.
+        float far = Hills(azimuth);
+        float near = Hills(azimuth * 1.6 + 2.0) * 0.6;
+        float w = fwidth(elevation);
+        sky = mix(sky, uHills, 0.3 * smoothstep(far + w, far - w, elevation));
+        sky = mix(sky, uHills, 0.55 * smoothstep(near + w, near - w, elevation));
+    }
+    fragColor = vec4(sky, 1.0);
 }
 )";
 
@@ -250,13 +329,14 @@ void main() {
 // The uniforms of the shared light and fog source, found once per program and set from the
 // scene's environment for each camera.
 struct FogAndLightUniforms {
-    GLint cameraPosition, fogMode, fogColor, fog, toLight, lightColor, ambient;
+    GLint cameraPosition, fogMode, fogColor, fog, toLight, lightColor, ambient, bounce, exposure;
 
     static FogAndLightUniforms Of(GLuint program) {
         return {glGetUniformLocation(program, "uCameraPosition"), glGetUniformLocation(program, "uFogMode"),
                 glGetUniformLocation(program, "uFogColor"),       glGetUniformLocation(program, "uFog"),
                 glGetUniformLocation(program, "uToLight"),        glGetUniformLocation(program, "uLightColor"),
-                glGetUniformLocation(program, "uAmbient")};
+                glGetUniformLocation(program, "uAmbient"),        glGetUniformLocation(program, "uBounce"),
+                glGetUniformLocation(program, "uExposure")};
     }
 
     // For the bound program; a program without lighting has no such uniforms (location -1),
@@ -272,6 +352,8 @@ struct FogAndLightUniforms {
         glUniform3f(toLight, -d.x * invLength, -d.y * invLength, -d.z * invLength);
         glUniform3f(lightColor, env.lightColor.r, env.lightColor.g, env.lightColor.b);
         glUniform3f(ambient, env.ambient.r, env.ambient.g, env.ambient.b);
+        glUniform3f(bounce, env.groundBounce.r, env.groundBounce.g, env.groundBounce.b);
+        glUniform1f(exposure, env.exposure);
     }
 };
 
@@ -370,12 +452,24 @@ struct Renderer::Impl {
     bool useTarget = false;  // false: the scene goes straight to the window
 
     struct {
-        GLint viewProjection, texture, lit, additive;
+        GLint viewProjection, texture, lit, additive, shadowMatrix, shadowOffset, shadowMap, shadow;
         FogAndLightUniforms world;
     } scene{};
     struct {
-        GLint forward, right, up, tanHalf, top, bottom;
+        GLint forward, right, up, tanHalf, top, bottom, toSun, sunColor, sunCos, hills, hillsShape;
     } sky{};
+
+    // The sun's shadow map: a depth texture compared on look-up, drawn once per camera that
+    // clears to the sky and used by the cameras drawn over it.
+    GLuint shadowProgram = 0;
+    GLint shadowViewProjection = -1;
+    GLuint shadowFramebuffer = 0;
+    GLuint shadowTexture = 0;
+    int shadowSize = 0;
+    bool shadowReady = false;  // this frame's map is drawn
+    Mat4 shadowMatrix;
+    float shadowTexel = 0.0f;  // world units a texel covers
+    std::vector<DrawItem> shadowItems;
     struct {
         GLint screen, texture;
     } overlay{};
@@ -434,7 +528,8 @@ struct Renderer::Impl {
 
     // The phases of drawing one camera's scene, in order (see Renderer::Render).
     void BuildDrawList(const Mat4& view, const Frustum& frustum, RenderStats& stats);
-    void PackInstances();
+    void PackInstances(const std::vector<DrawItem>& items);
+    void BuildShadowList(const Frustum& lightFrustum);
     void SetSceneState(const CameraView& camera, const Mat4& viewProjection, const Environment& env);
     void DrawBatches(bool instancing, RenderStats& stats);
 
@@ -569,6 +664,44 @@ struct Renderer::Impl {
         targetHeight = height;
         return true;
     }
+
+    void DestroyShadowMap() {
+        if (shadowFramebuffer != 0) glDeleteFramebuffers(1, &shadowFramebuffer);
+        if (shadowTexture != 0) glDeleteTextures(1, &shadowTexture);
+        shadowFramebuffer = shadowTexture = 0;
+        shadowSize = 0;
+    }
+
+    // A map of `size` texels a side; false (and none) when the driver cannot make one.
+    bool EnsureShadowMap(int size) {
+        if (size == shadowSize && shadowFramebuffer != 0) return true;
+        DestroyShadowMap();
+        glGenTextures(1, &shadowTexture);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        // Linear filtering of a compared look-up gives the 2x2 blend of the results.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            DestroyShadowMap();
+            return false;
+        }
+        shadowSize = size;
+        return true;
+    }
 };
 
 namespace {
@@ -591,11 +724,19 @@ Renderer::Renderer(Window& window) : _window(window), _impl(std::make_unique<Imp
 
     const GLuint sp = r.sceneProgram;
     r.scene = {glGetUniformLocation(sp, "uViewProjection"), glGetUniformLocation(sp, "uTexture"),
-               glGetUniformLocation(sp, "uLit"), glGetUniformLocation(sp, "uAdditive"), FogAndLightUniforms::Of(sp)};
+               glGetUniformLocation(sp, "uLit"),           glGetUniformLocation(sp, "uAdditive"),
+               glGetUniformLocation(sp, "uShadowMatrix"),  glGetUniformLocation(sp, "uShadowOffset"),
+               glGetUniformLocation(sp, "uShadowMap"),     glGetUniformLocation(sp, "uShadow"),
+               FogAndLightUniforms::Of(sp)};
     const GLuint kp = r.skyProgram;
     r.sky = {glGetUniformLocation(kp, "uForward"), glGetUniformLocation(kp, "uRight"),
              glGetUniformLocation(kp, "uUp"),      glGetUniformLocation(kp, "uTanHalf"),
-             glGetUniformLocation(kp, "uTop"),     glGetUniformLocation(kp, "uBottom")};
+             glGetUniformLocation(kp, "uTop"),     glGetUniformLocation(kp, "uBottom"),
+             glGetUniformLocation(kp, "uToSun"),   glGetUniformLocation(kp, "uSunColor"),
+             glGetUniformLocation(kp, "uSunCos"),  glGetUniformLocation(kp, "uHills"),
+             glGetUniformLocation(kp, "uHillsShape")};
+    r.shadowProgram = LinkProgram(kShadowVertex, kShadowFragment, "shadow");
+    r.shadowViewProjection = glGetUniformLocation(r.shadowProgram, "uLightViewProjection");
     r.overlay = {glGetUniformLocation(r.overlayProgram, "uScreen"),
                  glGetUniformLocation(r.overlayProgram, "uTexture")};
 
@@ -665,6 +806,8 @@ Renderer::~Renderer() {
     r.DestroyTarget();
     glDeleteProgram(r.sceneProgram);
     glDeleteProgram(r.skyProgram);
+    glDeleteProgram(r.shadowProgram);
+    r.DestroyShadowMap();
     glDeleteProgram(r.overlayProgram);
     glDeleteProgram(r.billboardProgram);
     glDeleteProgram(r.worldQuadProgram);
@@ -827,6 +970,7 @@ void Renderer::BeginFrame() {
     _impl->worldVertices.clear();
     _impl->worldBatches.clear();
     _impl->worldQuadsUploaded = false;
+    _impl->shadowReady = false;
     _stats = {};
     ResizeSceneTarget();
     glBindFramebuffer(GL_FRAMEBUFFER, _impl->useTarget ? _impl->sceneFramebuffer : 0);
@@ -1018,9 +1162,20 @@ void Renderer::DrawSky(const CameraView& camera, int viewportWidth, int viewport
     glUniform3f(r.sky.up, rotation.at(0, 1), rotation.at(1, 1), rotation.at(2, 1));
     glUniform3f(r.sky.forward, rotation.at(0, 2), rotation.at(1, 2), rotation.at(2, 2));
     glUniform2f(r.sky.tanHalf, tanX, tanY);
-    const Color top = _environment.skyTop, bottom = _environment.skyBottom;
+    const Environment& env = _environment;
+    const Color top = env.skyTop, bottom = env.skyBottom;
     glUniform3f(r.sky.top, top.r, top.g, top.b);
     glUniform3f(r.sky.bottom, bottom.r, bottom.g, bottom.b);
+    const Float3 d = env.lightDirection;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const float inv = length > 0.0f ? 1.0f / length : 0.0f;
+    glUniform3f(r.sky.toSun, -d.x * inv, -d.y * inv, -d.z * inv);
+    // The disc shows the sun's colour at full strength, whatever the light's intensity.
+    const float brightest = std::max({env.lightColor.r, env.lightColor.g, env.lightColor.b, 1e-4f});
+    glUniform3f(r.sky.sunColor, env.lightColor.r / brightest, env.lightColor.g / brightest, env.lightColor.b / brightest);
+    glUniform1f(r.sky.sunCos, std::cos(std::clamp(env.sunSize, 0.0f, 10.0f) * 3.14159265358979f / 180.0f));
+    glUniform3f(r.sky.hills, env.hillsColor.r, env.hillsColor.g, env.hillsColor.b);
+    glUniform2f(r.sky.hillsShape, std::clamp(env.hillsHeight, 0.0f, 30.0f) * 3.14159265358979f / 180.0f, env.hillsSeed);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
@@ -1061,10 +1216,10 @@ void Renderer::Impl::BuildDrawList(const Mat4& view, const Frustum& frustum, Ren
 
 // Instance packing: each drawn submission's model matrix, normal matrix and colour in draw
 // order, uploaded once for the whole camera.
-void Renderer::Impl::PackInstances() {
-    instanceData.resize(drawItems.size() * kInstanceFloats);
-    for (std::size_t i = 0; i < drawItems.size(); ++i) {
-        const Submission& s = submissions[drawItems[i].submission];
+void Renderer::Impl::PackInstances(const std::vector<DrawItem>& items) {
+    instanceData.resize(items.size() * kInstanceFloats);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Submission& s = submissions[items[i].submission];
         float* out = instanceData.data() + i * kInstanceFloats;
         std::memcpy(out, s.model.m, 16 * sizeof(float));
         // Normals need the inverse transpose, so non-uniform scale keeps them perpendicular.
@@ -1102,10 +1257,31 @@ void Renderer::Impl::SetSceneState(const CameraView& camera, const Mat4& viewPro
     glUniformMatrix4fv(scene.viewProjection, 1, GL_FALSE, viewProjection.m);
     glUniform1i(scene.texture, 0);
     scene.world.Set(camera.position, env);
+    glUniformMatrix4fv(scene.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
+    glUniform1f(scene.shadowOffset, shadowTexel * 1.5f);
+    glUniform2f(scene.shadow, shadowReady ? 1.0f : 0.0f, shadowSize > 0 ? 1.0f / static_cast<float>(shadowSize) : 0.0f);
+    // The map's unit always holds a depth texture, even unused, as the shader's sampler asks.
+    if (shadowTexture == 0) EnsureShadowMap(1);
+    glUniform1i(scene.shadowMap, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
+}
+
+// Shadow casters: the opaque lit submissions inside the light's box, by mesh only, since depth
+// needs neither texture nor colour.
+void Renderer::Impl::BuildShadowList(const Frustum& lightFrustum) {
+    shadowItems.clear();
+    for (std::uint32_t i = 0; i < submissions.size(); ++i) {
+        const Submission& s = submissions[i];
+        if (s.material.mode != MaterialMode::Lit || !lightFrustum.Intersects(s.world)) continue;
+        shadowItems.push_back({s.mesh.index, i});
+    }
+    std::sort(shadowItems.begin(), shadowItems.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
 }
 
 // Batches: one draw per run of the same mesh, texture, mode and winding (one per instance
@@ -1178,14 +1354,75 @@ void Renderer::Impl::DrawBatches(bool instancing, RenderStats& stats) {
     glDisable(GL_BLEND);
 }
 
+void Renderer::DrawShadowMap(const CameraView& camera, float aspect) {
+    Impl& r = *_impl;
+    r.shadowReady = false;
+    if (_shadows.resolution <= 0 || r.submissions.empty()) return;
+    const int size = std::clamp(_shadows.resolution, 64, 4096);
+    if (!r.EnsureShadowMap(size)) {
+        Log::Error("shadow map of {0}x{0} unavailable; drawing without shadows", size);
+        _shadows.resolution = 0;
+        return;
+    }
+    const ShadowFit fit = FitShadow(camera, aspect, _environment.lightDirection, _shadows.reach, size);
+    r.shadowMatrix = fit.lightViewProjection;
+    r.shadowTexel = fit.texelSize;
+    r.BuildShadowList(Frustum(fit.lightViewProjection));
+    glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFramebuffer);
+    glViewport(0, 0, size, size);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    r.shadowReady = true;
+    if (r.shadowItems.empty()) return;
+    r.PackInstances(r.shadowItems);
+    glUseProgram(r.shadowProgram);
+    glUniformMatrix4fv(r.shadowViewProjection, 1, GL_FALSE, fit.lightViewProjection.m);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    // Both faces cast, so open and mirrored meshes do too; the offset keeps lit faces clear of
+    // their own depth.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    std::size_t i = 0;
+    while (i < r.shadowItems.size()) {
+        const MeshHandle mesh = r.submissions[r.shadowItems[i].submission].mesh;
+        std::size_t end = i + 1;
+        while (end < r.shadowItems.size() && r.submissions[r.shadowItems[end].submission].mesh == mesh) ++end;
+        const GpuMesh* gpu = r.meshes.Get(mesh);
+        glBindVertexArray(gpu->vao);
+        if (_instancing) {
+            r.BindInstances(i);
+            glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(end - i));
+            ++_stats.shadowDrawCalls;
+        } else {
+            Impl::UnbindInstances();
+            for (std::size_t k = i; k < end; ++k) {
+                Impl::SetInstanceConstants(r.instanceData.data() + k * kInstanceFloats);
+                glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+                ++_stats.shadowDrawCalls;
+            }
+        }
+        i = end;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
 void Renderer::Render(const CameraView& camera) {
     Impl& r = *_impl;
-    glBindFramebuffer(GL_FRAMEBUFFER, r.useTarget ? r.sceneFramebuffer : 0);
     const ViewportRect& rect = camera.viewport;
     const int vx = static_cast<int>(std::lround(rect.x * _sceneWidth));
     const int vy = static_cast<int>(std::lround(rect.y * _sceneHeight));
     const int vw = std::max(1, static_cast<int>(std::lround(rect.width * _sceneWidth)));
     const int vh = std::max(1, static_cast<int>(std::lround(rect.height * _sceneHeight)));
+    // A camera that clears to the sky draws a world of its own; the ones drawn over it (a
+    // weapon, a lens) share its shadows.
+    if (camera.clear == CameraClear::Sky) DrawShadowMap(camera, static_cast<float>(vw) / vh);
+    glBindFramebuffer(GL_FRAMEBUFFER, r.useTarget ? r.sceneFramebuffer : 0);
     glViewport(vx, vy, vw, vh);
     // The clear stays inside this camera's rectangle.
     glEnable(GL_SCISSOR_TEST);
@@ -1201,7 +1438,7 @@ void Renderer::Render(const CameraView& camera) {
     const Frustum frustum(viewProjection);
     r.BuildDrawList(view, frustum, _stats);
     if (!r.drawItems.empty()) {
-        r.PackInstances();
+        r.PackInstances(r.drawItems);
         r.SetSceneState(camera, viewProjection, _environment);
         r.DrawBatches(_instancing, _stats);
     }
@@ -1254,6 +1491,8 @@ void Renderer::DrawQuads2D(std::span<const Vertex2D> vertices, TextureHandle tex
     glDisable(GL_BLEND);
     ++_stats.overlayDrawCalls;
 }
+
+void Renderer::Finish() const { glFinish(); }
 
 Image Renderer::ReadPixels() const {
     Image image;

@@ -61,6 +61,24 @@ struct Environment {
     float fogStart = 50.0f;     // linear fog: no fog nearer than this
     float fogEnd = 400.0f;      // linear fog: only fog beyond this
     float fogDensity = 0.01f;   // exponential fog, per unit of distance
+    // Faces turned down get the ambient light times this (light thrown back by the ground);
+    // faces turned up get all of it (the sky's).
+    Color groundBounce{0.62f, 0.52f, 0.40f, 1.0f};
+    // Light is summed in linear space, scaled by this and tone mapped for the screen.
+    float exposure = 1.0f;
+    // The sun's disc and glow in the sky, and the far hills on the horizon (height in degrees
+    // above it at their highest; 0: none). The hills' outline is a sum of waves from the seed.
+    float sunSize = 0.6f;  // degrees, the disc's radius
+    Color hillsColor{0.55f, 0.60f, 0.62f, 1.0f};
+    float hillsHeight = 0.0f;
+    float hillsSeed = 1.0f;
+};
+
+// What the sun's shadows cost: texels a side of the map (0: no shadows) and how far along a
+// camera's view they reach (see FitShadow).
+struct ShadowSettings {
+    int resolution = 2048;
+    float reach = 45.0f;
 };
 
 // Counted from BeginFrame() over every Render() of the frame.
@@ -74,6 +92,7 @@ struct RenderStats {
     int billboardDrawCalls = 0;
     int worldQuads = 0;          // world quads drawn (3D text)
     int worldQuadDrawCalls = 0;
+    int shadowDrawCalls = 0;     // meshes drawn into the sun's shadow map
 };
 
 // One camera-facing square (a particle): centre in world space, edge length in world units.
@@ -135,6 +154,8 @@ public:
     // Resolution of the scene relative to the window, clamped to 0.1..1; the UI stays sharp.
     void set_render_scale(float scale);
     [[nodiscard]] float render_scale() const { return _renderScale; }
+    void set_shadows(const ShadowSettings& shadows) { _shadows = shadows; }
+    [[nodiscard]] const ShadowSettings& shadows() const { return _shadows; }
     // Off: one draw call per object, for comparison in benchmarks.
     void set_instancing(bool enabled) { _instancing = enabled; }
     [[nodiscard]] bool instancing() const { return _instancing; }
@@ -170,6 +191,10 @@ public:
     // Alpha-blended quads, four corners each (in order around the quad); texture none: white.
     void DrawQuads2D(std::span<const Vertex2D> vertices, TextureHandle texture = {});
 
+    // Waits until everything queued so far is drawn: for timing a frame without the wait for
+    // the screen's refresh.
+    void Finish() const;
+
     // The window's pixels as they will be shown (call after BeginOverlay, before Swap).
     [[nodiscard]] Image ReadPixels() const;
 
@@ -188,6 +213,7 @@ private:
 
     void ResizeSceneTarget();
     void DrawSky(const CameraView& camera, int viewportWidth, int viewportHeight);
+    void DrawShadowMap(const CameraView& camera, float aspect);
     void DrawBillboards(const CameraView& camera, const Mat4& viewProjection, const Frustum& frustum);
     void DrawWorldQuads(const CameraView& camera, const Mat4& view, const Mat4& viewProjection,
                         const Frustum& frustum);
@@ -195,6 +221,7 @@ private:
     Window& _window;
     std::unique_ptr<Impl> _impl;
     Environment _environment;
+    ShadowSettings _shadows;
     float _renderScale = 1.0f;
     bool _instancing = true;
     int _sceneWidth = 0;

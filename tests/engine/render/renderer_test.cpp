@@ -168,6 +168,28 @@ TEST_F(RendererTest, SharedMeshAndMaterialDrawInOneCall) {
     EXPECT_EQ(instanced.rgba, single.rgba) << "both paths must draw the same picture";
 }
 
+TEST_F(RendererTest, TheSunCastsShadowsThatTheSettingSwitchesOff) {
+    // Sun from the upper left: the box's shadow falls on the ground to its right, the same
+    // spot mirrored to the left stays in the sun.
+    renderer->environment().lightDirection = {1, -1, 0};
+    const auto sides = [&] {
+        const Image image = Frame({{inFront, red}});
+        EXPECT_TRUE(engine::WritePng(image, "/tmp/crosswire_render_shadow.png"));
+        return std::pair{At(image, 0.66f, 0.675f), At(image, 0.34f, 0.675f)};
+    };
+    renderer->set_shadows({1024, 20.0f});
+    const auto [shaded, sunny] = sides();
+    EXPECT_GT(renderer->stats().shadowDrawCalls, 0);
+    EXPECT_TRUE(Looks(shaded.g + 25 < sunny.g, shaded, "ground in the box's shadow"));
+    EXPECT_TRUE(IsGrey(sunny));
+
+    renderer->set_shadows({0, 20.0f});
+    const auto [right, left] = sides();
+    EXPECT_EQ(renderer->stats().shadowDrawCalls, 0);
+    EXPECT_NEAR(right.g, left.g, 3);
+    renderer->set_shadows({});
+}
+
 TEST_F(RendererTest, TransparentBlendsOverWhatIsBehind) {
     DrawMaterial glass{{0, 0, 1, 0.5f}, {}, MaterialMode::Transparent};
     const Image image = Frame({{Mat4::Translation(0, 1, -2), glass}, {inFront, red}});

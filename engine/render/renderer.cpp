@@ -111,6 +111,12 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uBounce;
 uniform float uExposure;
+uniform float uNearFade;  // glows and particles nearer than this fade out
+// Glows and smoke right at the lens would fill the view with one colour: they fade out over
+// the last stretch before the camera (longer for narrow lenses, which magnify them).
+float NearFade(vec3 world) {
+    return smoothstep(uNearFade * 0.5, uNearFade, length(world - uCameraPosition));
+}
 // How much of a surface at this world point shows through the fog (1: all of it).
 float FogVisibility(vec3 world) {
     float distance = length(world - uCameraPosition);
@@ -172,6 +178,7 @@ float Sunlit() {
 void main() {
     vec4 color = vColor * texture(uTexture, vUv);
     if (uLit) color.rgb = Lit(color.rgb, vNormal, Sunlit());
+    if (uAdditive) color.a *= NearFade(vWorld);
     color.rgb = Fogged(color.rgb, vWorld, uAdditive);
     fragColor = color;
 }
@@ -289,6 +296,7 @@ void main() {
         float r = length(vUv - 0.5) * 2.0;
         color.a *= clamp(1.0 - r * r, 0.0, 1.0);
     }
+    color.a *= NearFade(vWorld);
     color.rgb = Fogged(color.rgb, vWorld, uAdditive);
     fragColor = color;
 }
@@ -329,20 +337,23 @@ void main() {
 // The uniforms of the shared light and fog source, found once per program and set from the
 // scene's environment for each camera.
 struct FogAndLightUniforms {
-    GLint cameraPosition, fogMode, fogColor, fog, toLight, lightColor, ambient, bounce, exposure;
+    GLint cameraPosition, fogMode, fogColor, fog, toLight, lightColor, ambient, bounce, exposure, nearFade;
 
     static FogAndLightUniforms Of(GLuint program) {
         return {glGetUniformLocation(program, "uCameraPosition"), glGetUniformLocation(program, "uFogMode"),
                 glGetUniformLocation(program, "uFogColor"),       glGetUniformLocation(program, "uFog"),
                 glGetUniformLocation(program, "uToLight"),        glGetUniformLocation(program, "uLightColor"),
                 glGetUniformLocation(program, "uAmbient"),        glGetUniformLocation(program, "uBounce"),
-                glGetUniformLocation(program, "uExposure")};
+                glGetUniformLocation(program, "uExposure"),       glGetUniformLocation(program, "uNearFade")};
     }
 
     // For the bound program; a program without lighting has no such uniforms (location -1),
     // which GL ignores.
-    void Set(Float3 camera, const Environment& env) const {
+    void Set(const CameraView& view, const Environment& env) const {
+        const Float3 camera = view.position;
         glUniform3f(cameraPosition, camera.x, camera.y, camera.z);
+        const float tanHalf = std::tan(std::clamp(view.fieldOfView, 1.0f, 170.0f) * 3.14159265358979f / 360.0f);
+        glUniform1f(nearFade, 1.2f / tanHalf);
         glUniform1i(fogMode, static_cast<int>(env.fog));
         glUniform3f(fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
         glUniform3f(fog, env.fogStart, env.fogEnd, env.fogDensity);
@@ -715,12 +726,26 @@ Renderer* Renderer::FindBySerial(std::uint64_t serial) {
     return nullptr;
 }
 
+std::vector<Renderer::ShaderSource> Renderer::ShaderSources() {
+    return {{"scene", kSceneVertex, WorldFragment(kSceneFragment)},
+            {"sky", kSkyVertex, kSkyFragment},
+            {"overlay", kOverlayVertex, kOverlayFragment},
+            {"shadow", kShadowVertex, kShadowFragment},
+            {"billboard", kBillboardVertex, WorldFragment(kBillboardFragment)},
+            {"world quads", kWorldQuadVertex, WorldFragment(kWorldQuadFragment)}};
+}
+
 Renderer::Renderer(Window& window) : _window(window), _impl(std::make_unique<Impl>()) {
     _serial = g_nextSerial++;
     Impl& r = *_impl;
-    r.sceneProgram = LinkProgram(kSceneVertex, WorldFragment(kSceneFragment).c_str(), "scene");
-    r.skyProgram = LinkProgram(kSkyVertex, kSkyFragment, "sky");
-    r.overlayProgram = LinkProgram(kOverlayVertex, kOverlayFragment, "overlay");
+    const std::vector<ShaderSource> sources = ShaderSources();
+    const auto link = [&sources](const char* name) {
+        const auto it = std::find_if(sources.begin(), sources.end(), [name](const ShaderSource& s) { return s.name == name; });
+        return LinkProgram(it->vertex.c_str(), it->fragment.c_str(), name);
+    };
+    r.sceneProgram = link("scene");
+    r.skyProgram = link("sky");
+    r.overlayProgram = link("overlay");
 
     const GLuint sp = r.sceneProgram;
     r.scene = {glGetUniformLocation(sp, "uViewProjection"), glGetUniformLocation(sp, "uTexture"),
@@ -735,7 +760,7 @@ Renderer::Renderer(Window& window) : _window(window), _impl(std::make_unique<Imp
              glGetUniformLocation(kp, "uToSun"),   glGetUniformLocation(kp, "uSunColor"),
              glGetUniformLocation(kp, "uSunCos"),  glGetUniformLocation(kp, "uHills"),
              glGetUniformLocation(kp, "uHillsShape")};
-    r.shadowProgram = LinkProgram(kShadowVertex, kShadowFragment, "shadow");
+    r.shadowProgram = link("shadow");
     r.shadowViewProjection = glGetUniformLocation(r.shadowProgram, "uLightViewProjection");
     r.overlay = {glGetUniformLocation(r.overlayProgram, "uScreen"),
                  glGetUniformLocation(r.overlayProgram, "uTexture")};
@@ -743,7 +768,7 @@ Renderer::Renderer(Window& window) : _window(window), _impl(std::make_unique<Imp
     glGenVertexArrays(1, &r.emptyVao);
     glGenBuffers(1, &r.instanceBuffer);
 
-    r.billboardProgram = LinkProgram(kBillboardVertex, WorldFragment(kBillboardFragment).c_str(), "billboard");
+    r.billboardProgram = link("billboard");
     const GLuint bp = r.billboardProgram;
     r.billboard = {glGetUniformLocation(bp, "uViewProjection"), glGetUniformLocation(bp, "uRight"),
                    glGetUniformLocation(bp, "uUp"),             glGetUniformLocation(bp, "uTexture"),
@@ -773,7 +798,7 @@ Renderer::Renderer(Window& window) : _window(window), _impl(std::make_unique<Imp
     MakeQuadVertexArray<Vertex2D>(r.overlayVao, r.overlayVertexBuffer, r.overlayIndexBuffer);
     r.ReserveOverlay(1024);
 
-    r.worldQuadProgram = LinkProgram(kWorldQuadVertex, WorldFragment(kWorldQuadFragment).c_str(), "world quads");
+    r.worldQuadProgram = link("world quads");
     const GLuint wp = r.worldQuadProgram;
     r.worldQuad = {glGetUniformLocation(wp, "uViewProjection"), glGetUniformLocation(wp, "uModel"),
                    glGetUniformLocation(wp, "uTexture"), FogAndLightUniforms::Of(wp)};
@@ -1062,7 +1087,7 @@ void Renderer::DrawWorldQuads(const CameraView& camera, const Mat4& view, const 
     glUseProgram(r.worldQuadProgram);
     glUniformMatrix4fv(r.worldQuad.viewProjection, 1, GL_FALSE, viewProjection.m);
     glUniform1i(r.worldQuad.texture, 0);
-    r.worldQuad.world.Set(camera.position, env);
+    r.worldQuad.world.Set(camera, env);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -1110,7 +1135,7 @@ void Renderer::DrawBillboards(const CameraView& camera, const Mat4& viewProjecti
     glUniform3f(r.billboard.right, rotation.at(0, 0), rotation.at(1, 0), rotation.at(2, 0));
     glUniform3f(r.billboard.up, rotation.at(0, 1), rotation.at(1, 1), rotation.at(2, 1));
     glUniform1i(r.billboard.texture, 0);
-    r.billboard.world.Set(camera.position, env);
+    r.billboard.world.Set(camera, env);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -1256,7 +1281,7 @@ void Renderer::Impl::SetSceneState(const CameraView& camera, const Mat4& viewPro
     glUseProgram(sceneProgram);
     glUniformMatrix4fv(scene.viewProjection, 1, GL_FALSE, viewProjection.m);
     glUniform1i(scene.texture, 0);
-    scene.world.Set(camera.position, env);
+    scene.world.Set(camera, env);
     glUniformMatrix4fv(scene.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
     glUniform1f(scene.shadowOffset, shadowTexel * 1.5f);
     glUniform2f(scene.shadow, shadowReady ? 1.0f : 0.0f, shadowSize > 0 ? 1.0f / static_cast<float>(shadowSize) : 0.0f);

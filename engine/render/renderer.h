@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -130,6 +132,15 @@ public:
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
+
+    // Every program's sources as LinkProgram gets them (no version line), for checking them
+    // against each target's compiler.
+    struct ShaderSource {
+        std::string name;
+        std::string vertex;
+        std::string fragment;
+    };
+    [[nodiscard]] static std::vector<ShaderSource> ShaderSources();
 
     [[nodiscard]] MeshHandle CreateMesh(const MeshData& mesh);
     // Replaces the mesh's geometry; live handles keep working.

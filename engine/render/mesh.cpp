@@ -44,6 +44,9 @@ MeshHandle Mesh::Upload(Renderer& renderer) {
 std::shared_ptr<Mesh> Mesh::Box(Vec3 size) {
     return std::make_shared<Mesh>(MeshData::Box(size.x, size.y, size.z), "Box");
 }
+std::shared_ptr<Mesh> Mesh::Hull(Vec3 size, HullFace top, HullFace bottom) {
+    return std::make_shared<Mesh>(MeshData::Hull(size.x, size.y, size.z, top, bottom), "Hull");
+}
 std::shared_ptr<Mesh> Mesh::Plane(float size, int subdivisions) {
     return std::make_shared<Mesh>(MeshData::Plane(size, subdivisions), "Plane");
 }

@@ -43,6 +43,7 @@ public:
 
     // Procedural shapes (see MeshData for their axes and winding).
     [[nodiscard]] static std::shared_ptr<Mesh> Box(Vec3 size = Vec3::one());
+    [[nodiscard]] static std::shared_ptr<Mesh> Hull(Vec3 size, HullFace top, HullFace bottom);
     [[nodiscard]] static std::shared_ptr<Mesh> Plane(float size = 10.0f, int subdivisions = 1);
     [[nodiscard]] static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
     [[nodiscard]] static std::shared_ptr<Mesh> Cone(float radius = 0.5f, float height = 1.0f, int segments = 24);

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace engine {
@@ -55,6 +56,24 @@ void AddFace(MeshData& mesh, Float3 c, Float3 right, Float3 up, Float3 normal) {
     // Left-handed: cross(right, up) points into the face, so the triangles go the other way.
     AddTriangle(mesh, base, base + 2, base + 1);
     AddTriangle(mesh, base, base + 3, base + 2);
+}
+
+// A flat face through four corners in order around it, turned to face away from `inside`.
+void AddQuad(MeshData& mesh, Float3 a, Float3 b, Float3 c, Float3 d, Float3 inside) {
+    const Float3 ab{b.x - a.x, b.y - a.y, b.z - a.z}, ac{c.x - a.x, c.y - a.y, c.z - a.z};
+    Float3 n = Normalized({ab.y * ac.z - ab.z * ac.y, ab.z * ac.x - ab.x * ac.z, ab.x * ac.y - ab.y * ac.x});
+    const Float3 centre{(a.x + b.x + c.x + d.x) / 4, (a.y + b.y + c.y + d.y) / 4, (a.z + b.z + c.z + d.z) / 4};
+    if (n.x * (centre.x - inside.x) + n.y * (centre.y - inside.y) + n.z * (centre.z - inside.z) < 0) {
+        std::swap(b, d);
+        n = {-n.x, -n.y, -n.z};
+    }
+    const std::uint32_t base = NextIndex(mesh);
+    AddVertex(mesh, a, n, {0, 1});
+    AddVertex(mesh, b, n, {1, 1});
+    AddVertex(mesh, c, n, {1, 0});
+    AddVertex(mesh, d, n, {0, 0});
+    AddTriangle(mesh, base, base + 1, base + 2);
+    AddTriangle(mesh, base, base + 2, base + 3);
 }
 
 // One ring of a surface of revolution around y: its radius and height, and the outward
@@ -167,6 +186,28 @@ MeshData MeshData::Box(float sizeX, float sizeY, float sizeZ) {
     AddFace(mesh, {0, -y, 0}, {-x, 0, 0}, {0, 0, z}, {0, -1, 0});
     AddFace(mesh, {0, 0, z}, {-x, 0, 0}, {0, y, 0}, {0, 0, 1});
     AddFace(mesh, {0, 0, -z}, {x, 0, 0}, {0, y, 0}, {0, 0, -1});
+    mesh.ComputeBounds();
+    return mesh;
+}
+
+MeshData MeshData::Hull(float sizeX, float sizeY, float sizeZ, HullFace top, HullFace bottom) {
+    const float y = sizeY / 2, z = sizeZ / 2;
+    // The four corners of a face at height h: back left, back right, front right, front left.
+    const auto corners = [&](HullFace f, float h) {
+        const float x = sizeX * std::clamp(f.width, 0.05f, 1.0f) / 2;
+        const float back = -z + sizeZ * std::clamp(f.backInset, 0.0f, 0.45f);
+        const float front = z - sizeZ * std::clamp(f.frontInset, 0.0f, 0.45f);
+        return std::array<Float3, 4>{Float3{-x, h, back}, Float3{x, h, back}, Float3{x, h, front}, Float3{-x, h, front}};
+    };
+    const std::array<Float3, 4> t = corners(top, y), b = corners(bottom, -y);
+    const Float3 inside{0, 0, 0};
+    MeshData mesh;
+    AddQuad(mesh, t[0], t[3], t[2], t[1], inside);
+    AddQuad(mesh, b[0], b[1], b[2], b[3], inside);
+    AddQuad(mesh, b[0], t[0], t[1], b[1], inside);  // back
+    AddQuad(mesh, b[3], b[2], t[2], t[3], inside);  // front
+    AddQuad(mesh, b[0], b[3], t[3], t[0], inside);  // left
+    AddQuad(mesh, b[1], t[1], t[2], b[2], inside);  // right
     mesh.ComputeBounds();
     return mesh;
 }

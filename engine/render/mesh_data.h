@@ -8,6 +8,14 @@
 
 namespace engine {
 
+// One face of a hull: its width as a share of the hull's, and how far it is pulled in from the
+// front (+z) and the back, as shares of the length (each clamped to 0.45).
+struct HullFace {
+    float width = 1.0f;
+    float frontInset = 0.0f;
+    float backInset = 0.0f;
+};
+
 // Triangle mesh on the CPU, ready to upload. Winding rule for every builder: for a triangle
 // (a, b, c), cross(b - a, c - a) points out of the surface, i.e. front faces are clockwise
 // when seen from the front in the engine's left-handed world. Texture v = 0 is the first row
@@ -27,6 +35,9 @@ struct MeshData {
 
     // Centred box with the given edge lengths.
     [[nodiscard]] static MeshData Box(float sizeX, float sizeY, float sizeZ);
+    // Centred six-sided solid like a box whose top and bottom faces are narrowed and pulled in
+    // (sloped plates, a boat's bow); flat-shaded.
+    [[nodiscard]] static MeshData Hull(float sizeX, float sizeY, float sizeZ, HullFace top, HullFace bottom);
     // Square in the xz plane facing +y, centred; [Limit: subdivisions >= 1].
     [[nodiscard]] static MeshData Plane(float size, int subdivisions = 1);
     // Along y, centred, with caps; [Limit: segments >= 3].

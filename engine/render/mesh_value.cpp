@@ -61,6 +61,18 @@ int Count(const Json& d, const char* key, int fallback, int least, int most, con
     return it->get<int>();
 }
 
+// Three numbers under `key`, or the fallback when the key is absent.
+Vec3 Triple(const Json& d, const char* key, Vec3 fallback, const std::string& source) {
+    auto it = d.find(key);
+    if (it == d.end()) return fallback;
+    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number())
+        throw Error(source + ": mesh '" + key + "': expected three numbers");
+    const std::optional<float> x = CheckedFloat((*it)[0].get<double>()), y = CheckedFloat((*it)[1].get<double>()),
+                               z = CheckedFloat((*it)[2].get<double>());
+    if (!x || !y || !z) throw Error(source + ": mesh '" + key + "': beyond float range");
+    return Vec3(*x, *y, *z);
+}
+
 float Positive(float v, const char* key, const std::string& source) {
     if (!(v > 0)) throw Error(source + ": mesh '" + key + "': must be more than 0");
     return v;
@@ -82,19 +94,25 @@ Json Canonical(const Json& d, const std::string& source) {
     };
     if (shape == "box") {
         allow({"size"});
-        Vec3 size = Vec3::one();
-        if (auto it = d.find("size"); it != d.end()) {
-            if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number())
-                throw Error(source + ": mesh 'size': expected [x, y, z]");
-            const std::optional<float> x = CheckedFloat((*it)[0].get<double>()), y = CheckedFloat((*it)[1].get<double>()),
-                                       z = CheckedFloat((*it)[2].get<double>());
-            if (!x || !y || !z) throw Error(source + ": mesh 'size': beyond float range");
-            size = Vec3(*x, *y, *z);
-        }
+        const Vec3 size = Triple(d, "size", Vec3::one(), source);
         Positive(size.x, "size", source);
         Positive(size.y, "size", source);
         Positive(size.z, "size", source);
         out["size"] = {DataWriter::Float(size.x), DataWriter::Float(size.y), DataWriter::Float(size.z)};
+    } else if (shape == "hull") {
+        allow({"size", "top", "bottom"});
+        const Vec3 size = Triple(d, "size", Vec3::one(), source);
+        Positive(size.x, "size", source);
+        Positive(size.y, "size", source);
+        Positive(size.z, "size", source);
+        out["size"] = {DataWriter::Float(size.x), DataWriter::Float(size.y), DataWriter::Float(size.z)};
+        for (const char* face : {"top", "bottom"}) {
+            const Vec3 f = Triple(d, face, Vec3(1, 0, 0), source);
+            if (!(f.x > 0 && f.x <= 1)) throw Error(source + ": mesh '" + face + "': the width is a share from above 0 to 1");
+            if (!(f.y >= 0 && f.y <= 0.45f) || !(f.z >= 0 && f.z <= 0.45f))
+                throw Error(source + ": mesh '" + face + "': the front and back insets are shares from 0 to 0.45");
+            out[face] = {DataWriter::Float(f.x), DataWriter::Float(f.y), DataWriter::Float(f.z)};
+        }
     } else if (shape == "plane") {
         allow({"size", "subdivisions"});
         out["size"] = DataWriter::Float(Positive(Number(d, "size", 10.0f, source), "size", source));
@@ -119,7 +137,7 @@ Json Canonical(const Json& d, const std::string& source) {
         out["segments"] = Count(d, "segments", 24, 3, kMaxSegments, source);
         out["rings"] = Count(d, "rings", 16, 2, kMaxRings, source);
     } else {
-        throw Error(source + ": mesh: unknown shape '" + shape + "' (box, plane, cylinder, cone, sphere, capsule)");
+        throw Error(source + ": mesh: unknown shape '" + shape + "' (box, hull, plane, cylinder, cone, sphere, capsule)");
     }
     return out;
 }
@@ -128,6 +146,13 @@ std::shared_ptr<Mesh> Build(const Json& c) {
     const std::string shape = c["shape"].get<std::string>();
     if (shape == "box")
         return Mesh::Box(Vec3(c["size"][0].get<float>(), c["size"][1].get<float>(), c["size"][2].get<float>()));
+    if (shape == "hull") {
+        const auto face = [&c](const char* key) {
+            return HullFace{c[key][0].get<float>(), c[key][1].get<float>(), c[key][2].get<float>()};
+        };
+        return Mesh::Hull(Vec3(c["size"][0].get<float>(), c["size"][1].get<float>(), c["size"][2].get<float>()),
+                          face("top"), face("bottom"));
+    }
     if (shape == "plane") return Mesh::Plane(c["size"].get<float>(), c["subdivisions"].get<int>());
     if (shape == "cylinder") return Mesh::Cylinder(c["radius"].get<float>(), c["height"].get<float>(), c["segments"].get<int>());
     if (shape == "cone") return Mesh::Cone(c["radius"].get<float>(), c["height"].get<float>(), c["segments"].get<int>());

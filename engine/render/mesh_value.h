@@ -4,6 +4,9 @@
 // ("meshes/crate", a .json file holding a description) or a procedural description in place:
 //
 //     {"shape": "box", "size": [1, 2, 1]}
+//     {"shape": "hull", "size": [3, 1, 6], "top": [0.9, 0.25, 0.05], "bottom": [1, 0.1, 0]}
+//         (a box whose top and bottom faces are narrowed to a share of the width and pulled
+//         in from the front (+z) and back by shares of the length: sloped armour, boat bows)
 //     {"shape": "plane", "size": 10, "subdivisions": 1}
 //     {"shape": "cylinder" | "cone", "radius": 0.5, "height": 2, "segments": 24}
 //     {"shape": "sphere", "radius": 0.5, "segments": 24, "rings": 16}

@@ -88,6 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
     All, MeshBuilders,
     ::testing::Values(
         BuilderCase{"Box", [] { return MeshData::Box(2, 4, 6); }, {-1, -2, -3}, {1, 2, 3}, true},
+        BuilderCase{"HullSlopedPlates", [] { return MeshData::Hull(3, 1, 6, {0.8f, 0.25f, 0.05f}, {1, 0, 0}); },
+                    {-1.5f, -0.5f, -3}, {1.5f, 0.5f, 3}, true},
+        // Top wider than the bottom (a boat), and insets beyond the limit clamped to it.
+        BuilderCase{"HullBoatBow", [] { return MeshData::Hull(2, 2, 4, {1, 0.9f, 0}, {0.5f, 0, 0.2f}); },
+                    {-1, -1, -2}, {1, 1, 2}, true},
         BuilderCase{"Plane", [] { return MeshData::Plane(10, 4); }, {-5, 0, -5}, {5, 0, 5}, false},
         BuilderCase{"PlaneSingleCell", [] { return MeshData::Plane(1, 0); },
                     {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, false},

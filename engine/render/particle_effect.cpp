@@ -2,7 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
+#include "engine/core/random_stream.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/math/mathf.h"
@@ -13,6 +13,13 @@
 namespace engine {
 
 namespace {
+
+// Smoke and sparks draw from a stream of their own, so how many of them the picture shows never
+// moves the shared random numbers the game plays by (a seeded run stays the same run).
+float ParticleRandom() {
+    static RandomStream stream(0x5eedu);
+    return stream.Value();
+}
 
 constexpr float kGravity = 9.81f;
 // A cycle shorter than this would make a loop spin without time passing.
@@ -147,9 +154,9 @@ void ParticleEffect::Emit(std::size_t count) {
     const float cosSpread = std::cos(std::clamp(spreadAngle, 0.0f, 180.0f) * Mathf::Deg2Rad);
     for (std::size_t i = 0; i < n; ++i) {
         // Uniform over the cap of the unit sphere within the cone around forward.
-        const float z = 1.0f - Random::Value() * (1.0f - cosSpread);
+        const float z = 1.0f - ParticleRandom() * (1.0f - cosSpread);
         const float ring = std::sqrt(std::max(0.0f, 1.0f - z * z));
-        const float turn = Random::Value() * 2.0f * Mathf::kPI;
+        const float turn = ParticleRandom() * 2.0f * Mathf::kPI;
         const Vec3 direction{ring * std::cos(turn), ring * std::sin(turn), z};
         _particles.push_back({origin, rotation * direction * startSpeed, 0.0f, std::max(startLifetime, 0.0f)});
     }

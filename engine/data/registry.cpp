@@ -674,9 +674,9 @@ void WriteEnum(const EnumTable& table, long long value, Json& out) {
     else out = value;
 }
 
-void ReadRef(const Json& j, DataReader& r, std::string wanted, std::function<bool(Object*)> assign) {
+void ReadRef(const Json& j, DataReader& r, std::string wanted, void* slot, bool (*assign)(void* slot, Object* o)) {
     if (j.is_null()) return;
-    r.Defer(j, std::move(wanted), std::move(assign));
+    r.Defer(j, std::move(wanted), [slot, assign](Object* o) { return assign(slot, o); });
 }
 
 void WriteRef(DataWriter& w, const Object* target, Json& out) {
@@ -762,5 +762,28 @@ Json FieldBinding::Write(const void* owner, DataWriter& w) const {
 }
 
 void FieldBinding::WriteTo(const void* owner, DataWriter& w, Json& out) const { out = Write(owner, w); }
+
+// The value types most fields have, instantiated here once instead of in every source that
+// registers a type.
+template class ValueField<bool>;
+template class ValueField<int>;
+template class ValueField<float>;
+template class ValueField<std::string>;
+template class ValueField<Vec2>;
+template class ValueField<Vec3>;
+template class ValueField<Quat>;
+template class ValueField<LayerMask>;
+template class ValueField<Ref<GameObject>>;
+template class ValueField<Ref<Transform>>;
+template class ValueField<std::vector<float>>;
+template class ValueField<std::vector<int>>;
+template class ValueField<std::vector<std::string>>;
+template class ValueField<std::vector<Vec3>>;
+template class ValueField<std::vector<Ref<GameObject>>>;
+template class ValueField<std::vector<Ref<Transform>>>;
+template class ValueField<Signal<>>;
+template class ValueField<Signal<bool>>;
+template class ValueField<Signal<int>>;
+template class ValueField<Signal<float>>;
 
 }  // namespace engine

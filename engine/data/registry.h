@@ -142,11 +142,9 @@ std::optional<Vec3> ArgAsVec3(const ArgValue& v);
 // Parses text into a value of the kind ("5", "true", "1,2,3"); monostate when it does not parse.
 ArgValue ArgFromText(ParamKind kind, std::string_view text);
 
-// An object argument as the parameter wants it: the object, its transform or a component.
+// An object as a T wants it: the object itself, its transform or one of its components.
 template <typename T>
-T* ArgAsObject(const ArgValue& v) {
-    auto* r = std::get_if<Ref<Object>>(&v);
-    Object* o = r ? r->get() : nullptr;
+T* ObjectAs(Object* o) {
     if (!o) return nullptr;
     if (T* t = dynamic_cast<T*>(o)) return t;
     if constexpr (std::is_base_of_v<Component, T> || std::is_abstract_v<T>) {
@@ -156,6 +154,13 @@ T* ArgAsObject(const ArgValue& v) {
         if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject();
     }
     return nullptr;
+}
+
+// An object argument as the parameter wants it.
+template <typename T>
+T* ArgAsObject(const ArgValue& v) {
+    auto* r = std::get_if<Ref<Object>>(&v);
+    return ObjectAs<T>(r ? r->get() : nullptr);
 }
 
 class EntryPoint {
@@ -382,8 +387,11 @@ namespace detail {
 // The JSON work of the value templates below, done in registry.cpp.
 long long ReadEnum(const Json& j, DataReader& r, const EnumTable& table);
 void WriteEnum(const EnumTable& table, long long value, Json& out);
-// Defers a reference (nothing for null).
-void ReadRef(const Json& j, DataReader& r, std::string wanted, std::function<bool(Object*)> assign);
+// Defers a reference (nothing for null). Once the file is built, `assign(slot, o)` fills the
+// reference at `slot` with what the value named, or returns false when that is not of the wanted
+// kind. A plain function and a slot rather than a closure, so a reference field's type costs its
+// sources no function wrapper of its own.
+void ReadRef(const Json& j, DataReader& r, std::string wanted, void* slot, bool (*assign)(void* slot, Object* o));
 // null for no target.
 void WriteRef(DataWriter& w, const Object* target, Json& out);
 // The asset path a value names, or nullptr for null; fails on anything else.
@@ -438,13 +446,13 @@ struct ValueTraits<Ref<T>> {
     }
     static void Read(Ref<T>& v, const Json& j, DataReader& r) {
         v = Ref<T>();
-        Ref<T>* slot = &v;
-        detail::ReadRef(j, r, WantedName(), [slot](Object* o) {
-            T* t = ArgAsObject<T>(ArgValue(Ref<Object>(o)));
-            if (!t) return false;
-            *slot = Ref<T>(t);
-            return true;
-        });
+        detail::ReadRef(j, r, WantedName(), &v, &Assign);
+    }
+    static bool Assign(void* slot, Object* o) {
+        T* t = ObjectAs<T>(o);
+        if (!t) return false;
+        *static_cast<Ref<T>*>(slot) = Ref<T>(t);
+        return true;
     }
     static void Write(const Ref<T>& v, DataWriter& w, Json& out) {
         T* t = v.get();
@@ -552,20 +560,50 @@ void* RootOf(T* p) {
 }
 }  // namespace detail
 
-template <typename Owner, typename V>
-class MemberField final : public FieldBinding {
+// The reading, writing, copying and remapping of one value type, shared by every field of that
+// type whatever its owner: a member field adds only where its value lives. The common value types
+// are instantiated once in registry.cpp (below), so a component's registration compiles little
+// more than its members' accessors.
+template <typename V>
+class ValueField : public FieldBinding {
 public:
-    MemberField(std::string n, V Owner::*m) : FieldBinding(std::move(n)), _m(m) { hasRefs = ValueTraits<V>::HasRefs(); }
-    void Read(void* owner, const Json& j, DataReader& r) const override {
-        ValueTraits<V>::Read(detail::OwnerCast<Owner>(owner)->*_m, j, r);
-    }
+    explicit ValueField(std::string n) : FieldBinding(std::move(n)) { hasRefs = ValueTraits<V>::HasRefs(); }
+    void Read(void* owner, const Json& j, DataReader& r) const override { ValueTraits<V>::Read(At(owner), j, r); }
     void WriteTo(const void* owner, DataWriter& w, Json& out) const override {
-        ValueTraits<V>::Write(detail::OwnerCast<Owner>(owner)->*_m, w, out);
+        ValueTraits<V>::Write(At(const_cast<void*>(owner)), w, out);
     }
-    void Copy(void* dst, const void* src) const override {
-        ValueTraits<V>::Copy(detail::OwnerCast<Owner>(dst)->*_m, detail::OwnerCast<Owner>(src)->*_m);
-    }
-    void Remap(void* owner, const CopyMap& m) const override { ValueTraits<V>::Remap(detail::OwnerCast<Owner>(owner)->*_m, m); }
+    void Copy(void* dst, const void* src) const override { ValueTraits<V>::Copy(At(dst), At(const_cast<void*>(src))); }
+    void Remap(void* owner, const CopyMap& m) const override { ValueTraits<V>::Remap(At(owner), m); }
+
+protected:
+    // The value inside an owner (its registered root pointer).
+    [[nodiscard]] virtual V& At(void* owner) const = 0;
+};
+
+extern template class ValueField<bool>;
+extern template class ValueField<int>;
+extern template class ValueField<float>;
+extern template class ValueField<std::string>;
+extern template class ValueField<Vec2>;
+extern template class ValueField<Vec3>;
+extern template class ValueField<Quat>;
+extern template class ValueField<LayerMask>;
+extern template class ValueField<Ref<GameObject>>;
+extern template class ValueField<Ref<Transform>>;
+extern template class ValueField<std::vector<float>>;
+extern template class ValueField<std::vector<int>>;
+extern template class ValueField<std::vector<std::string>>;
+extern template class ValueField<std::vector<Vec3>>;
+extern template class ValueField<std::vector<Ref<GameObject>>>;
+extern template class ValueField<std::vector<Ref<Transform>>>;
+
+template <typename Owner, typename V>
+class MemberField final : public ValueField<V> {
+public:
+    MemberField(std::string n, V Owner::*m) : ValueField<V>(std::move(n)), _m(m) {}
+
+protected:
+    [[nodiscard]] V& At(void* owner) const override { return detail::OwnerCast<Owner>(owner)->*_m; }
 
 private:
     V Owner::*_m;
@@ -904,6 +942,11 @@ struct ValueTraits<Signal<Args...>> {
             if (l.wired && !l.removed) detail::WriteWired(*l.wired, w, detail::AppendElement(out));
     }
 };
+
+extern template class ValueField<Signal<>>;
+extern template class ValueField<Signal<bool>>;
+extern template class ValueField<Signal<int>>;
+extern template class ValueField<Signal<float>>;
 
 // The registry entry of a type by its data name, or nullptr.
 const TypeReflection* FindType(std::string_view name);

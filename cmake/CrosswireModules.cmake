@@ -2,7 +2,7 @@
 
 # Warnings for our own code, as errors.
 function(crosswire_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-error=deprecated-declarations
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-error=deprecated-declarations -Winvalid-pch
     # g++ 12 reports -Wrestrict falsely inside std::string when optimising (GCC bug 105329).
     $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()

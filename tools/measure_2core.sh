@@ -3,21 +3,27 @@
 # machine or CI runs them: a fresh clone of the committed tree, no compiler cache, then the
 # README's test command split into its build and its test half.
 #
-#   bash tools/measure_2core.sh [--cores 0,1] [--keep] [REV]
+#   bash tools/measure_2core.sh [--cores 0,1] [--keep] [-DVAR=VALUE ...] [REV]
 #
-# REV (default HEAD) is the commit to clone. Prints
+# REV (default HEAD) is the commit to clone; -D options go to the configure step (to measure a
+# variant, e.g. -DCROSSWIRE_PCH=OFF). Prints
 #   figure build_2core_s: X   wall seconds of configure and build (every build the suite needs)
 #   figure suite_cpu_s: X     CPU seconds (user + system, children included) of the suite
 #   figure suite_2core_s: X   wall seconds of the suite
 # and the slowest tests. The cores should be quiet: other work on them lengthens every figure.
 set -euo pipefail
+# All in one function, so bash has read the whole script before any of it runs (the script may
+# be edited while a measurement takes its quarter of an hour).
+main() {
 cores=0,1
 keep=0
 rev=HEAD
+configure_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --cores) cores="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
+    -D*) configure_args+=("$1"); shift ;;
     *) rev="$1"; shift ;;
   esac
 done
@@ -38,7 +44,7 @@ unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
 pin=(taskset -c "$cores")
 
 TIMEFORMAT='%R %U %S'
-{ time "${pin[@]}" bash -c "cmake --preset debug >'$work/configure.log' && cmake --build --preset debug -j$jobs >'$work/build.log'" ; } 2>"$work/build.time" \
+{ time "${pin[@]}" bash -c "cmake --preset debug ${configure_args[*]} >'$work/configure.log' && cmake --build --preset debug -j$jobs >'$work/build.log'" ; } 2>"$work/build.time" \
   || { tail -40 "$work/build.log"; echo "the build failed"; exit 1; }
 read -r build_wall build_user build_sys <"$work/build.time"
 
@@ -59,3 +65,5 @@ if [ "$status" -ne 0 ]; then
   [ "$keep" = 1 ] || cp "$work/ctest.log" "${TMPDIR:-/tmp}/crosswire-measure-ctest.log"
   exit "$status"
 fi
+}
+main "$@"

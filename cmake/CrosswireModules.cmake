@@ -1,5 +1,10 @@
 # Shared helpers for the project's targets.
 
+# The desktop's name for the game: the .desktop entry, the icons and the AppStream file carry it.
+set(CROSSWIRE_APP_ID com.varnelo.crosswire)
+# Where an install puts things (bin/, share/, ...), under CMAKE_INSTALL_PREFIX.
+include(GNUInstallDirs)
+
 # Warnings for our own code, as errors.
 function(crosswire_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-error=deprecated-declarations -Winvalid-pch

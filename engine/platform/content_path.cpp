@@ -16,6 +16,8 @@
 namespace engine {
 namespace {
 
+namespace fs = std::filesystem;
+
 [[noreturn]] void Refuse(std::string_view logical, std::string_view why) {
     throw Error(fmt::format("content path \"{}\" refused: {}", Printable(logical), why));
 }
@@ -94,27 +96,58 @@ std::span<const std::string_view> ContentPath::KnownExtensions() {
     return kExtensions;
 }
 
-std::vector<std::filesystem::path> ContentPath::CandidateRoots() {
+namespace {
+
+// Every folder the places give, in order, whether it exists or not.
+std::vector<std::filesystem::path> CandidatesFor(const ContentPath::Places& places) {
     std::vector<std::filesystem::path> candidates;
-    std::filesystem::path source = FromEnv("CROSSWIRE_CONTENT");
-#ifdef CROSSWIRE_SOURCE_CONTENT_DIR
-    if (source.empty()) source = CROSSWIRE_SOURCE_CONTENT_DIR;
-#endif
-    candidates.push_back(source);
-    std::filesystem::path build = FromEnv("CROSSWIRE_BUILD_CONTENT");
-#ifdef CROSSWIRE_BUILD_CONTENT_DIR
-    if (build.empty()) build = CROSSWIRE_BUILD_CONTENT_DIR;
-#endif
-    candidates.push_back(build);
-    const std::filesystem::path exeDir = ExecutableDir();
+    const fs::path& exeDir = places.executableDir;
+    // An installed layout beside the program (its share/crosswire, content or not) makes it an
+    // install, even one staged inside a build tree.
+    std::error_code ec;
+    const bool installed = !exeDir.empty() && !places.installedContent.empty() &&
+                           std::filesystem::is_directory((exeDir / places.installedContent).parent_path(), ec);
+    const bool inBuildTree =
+        !installed && !places.buildTree.empty() && !exeDir.empty() && ContentPath::Inside(exeDir, places.buildTree);
+    candidates.push_back(!places.sourceOverride.empty() ? places.sourceOverride
+                         : inBuildTree                 ? places.sourceContent
+                                                       : fs::path());
+    candidates.push_back(!places.buildOverride.empty() ? places.buildOverride
+                         : inBuildTree                ? places.buildContent
+                                                      : fs::path());
+    if (installed)
+        candidates.push_back((exeDir / places.installedContent).lexically_normal());
     if (!exeDir.empty()) candidates.push_back(exeDir / "content");
     std::erase_if(candidates, [](const std::filesystem::path& p) { return p.empty(); });
     return candidates;
 }
 
-std::vector<std::filesystem::path> ContentPath::DefaultRoots() {
+ContentPath::Places ThisProgram() {
+    ContentPath::Places places;
+    places.sourceOverride = FromEnv("CROSSWIRE_CONTENT");
+    places.buildOverride = FromEnv("CROSSWIRE_BUILD_CONTENT");
+    places.executableDir = ExecutableDir();
+#ifdef CROSSWIRE_BUILD_TREE_DIR
+    places.buildTree = CROSSWIRE_BUILD_TREE_DIR;
+    places.sourceContent = CROSSWIRE_SOURCE_CONTENT_DIR;
+    places.buildContent = CROSSWIRE_BUILD_CONTENT_DIR;
+#elif defined(CROSSWIRE_SOURCE_CONTENT_DIR)
+    // A build with no build tree to run inside (the browser's packed file system) always reads
+    // its compiled-in folders, unless the environment names others.
+    if (places.sourceOverride.empty()) places.sourceOverride = CROSSWIRE_SOURCE_CONTENT_DIR;
+    if (places.buildOverride.empty()) places.buildOverride = CROSSWIRE_BUILD_CONTENT_DIR;
+#endif
+#ifdef CROSSWIRE_INSTALLED_CONTENT_DIR
+    places.installedContent = CROSSWIRE_INSTALLED_CONTENT_DIR;
+#endif
+    return places;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> ContentPath::RootsFor(const Places& places) {
     std::vector<std::filesystem::path> roots;
-    for (std::filesystem::path& candidate : CandidateRoots()) {
+    for (std::filesystem::path& candidate : CandidatesFor(places)) {
         std::error_code ec;
         if (!std::filesystem::is_directory(candidate, ec)) continue;
         if (std::find(roots.begin(), roots.end(), candidate) != roots.end()) continue;
@@ -122,5 +155,9 @@ std::vector<std::filesystem::path> ContentPath::DefaultRoots() {
     }
     return roots;
 }
+
+std::vector<std::filesystem::path> ContentPath::DefaultRoots() { return RootsFor(ThisProgram()); }
+
+std::vector<std::filesystem::path> ContentPath::CandidateRoots() { return CandidatesFor(ThisProgram()); }
 
 }  // namespace engine

@@ -33,9 +33,29 @@ public:
     // The extensions assets are shipped with, in the order Find tries them; "" is the bare name.
     [[nodiscard]] static std::span<const std::string_view> KnownExtensions();
 
-    // The source content folder (CROSSWIRE_CONTENT, else the checkout's content/), then the
-    // build's generated content (CROSSWIRE_BUILD_CONTENT, else the build tree's content/), then
-    // content/ beside the executable. Folders that do not exist are left out.
+    // What a program knows about where it runs, for RootsFor.
+    struct Places {
+        // CROSSWIRE_CONTENT and CROSSWIRE_BUILD_CONTENT; empty when unset.
+        std::filesystem::path sourceOverride, buildOverride;
+        // The folder of the running executable (empty where the system does not say).
+        std::filesystem::path executableDir;
+        // The build tree the program was compiled in, and its checkout's content/ and the build's
+        // generated content/ (all empty in a build made only to be installed).
+        std::filesystem::path buildTree, sourceContent, buildContent;
+        // The installed content, relative to the installed executable's folder
+        // ("../share/crosswire/content").
+        std::filesystem::path installedContent;
+    };
+
+    // The content roots, first to last: the overrides; then, for an installed program (one with
+    // the installed data folder, share/crosswire, beside it), the installed content and never a
+    // folder of the build machine, so an install missing its content cannot play from a checkout;
+    // for a program running inside the build tree it was compiled in, the checkout's content and
+    // the build's generated content; then content/ beside the executable. Folders that do not
+    // exist are left out.
+    [[nodiscard]] static std::vector<std::filesystem::path> RootsFor(const Places& places);
+
+    // RootsFor this program, with the environment's overrides.
     [[nodiscard]] static std::vector<std::filesystem::path> DefaultRoots();
     // Every folder DefaultRoots looks at, in order, whether it exists or not (for a message
     // saying where content was looked for).

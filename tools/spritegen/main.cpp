@@ -2,12 +2,15 @@
 // materials tint into a second one. White shapes with soft edges, so an image's or a material's
 // colour tints them; the output depends on nothing but this program.
 
+#include "icon.h"
+
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -161,8 +164,25 @@ bool MakeFolder(const std::filesystem::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The desktop icon, for the install: one picture per size into a freedesktop icon tree.
+    if (argc >= 4 && std::string(argv[1]) == "--icons") {
+        const std::filesystem::path tree = argv[2];
+        bool ok = true;
+        for (int i = 3; i < argc; ++i) {
+            const int size = std::atoi(argv[i]);
+            if (size < 8 || size > 1024) {
+                std::fprintf(stderr, "spritegen: icon size %s is not from 8 to 1024\n", argv[i]);
+                return 2;
+            }
+            const std::string edge = std::to_string(size);
+            const std::filesystem::path dir = tree / (edge + "x" + edge) / "apps";
+            ok = MakeFolder(dir) && WriteIcon(dir / ICON_NAME ".png", size) && ok;
+        }
+        return ok ? 0 : 1;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: spritegen SPRITE_FOLDER MATERIAL_FOLDER\n");
+        std::fprintf(stderr, "usage: spritegen SPRITE_FOLDER MATERIAL_FOLDER\n"
+                             "       spritegen --icons ICON_TREE SIZE...\n");
         return 2;
     }
     const std::filesystem::path out = argv[1];

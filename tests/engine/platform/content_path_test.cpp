@@ -98,6 +98,50 @@ TEST_F(ContentRootsTest, DefaultRootsComeFromTheEnvironment) {
     for (const fs::path& root : roots) EXPECT_NE(root, missing);
 }
 
+// Which folders a program reads from, by where it runs: a build-tree program reads the checkout
+// and the generated content; an installed one (share/crosswire beside its bin/) only what is
+// installed, also when the install lacks its content or was staged inside the build tree; the
+// environment's folders come first for both.
+TEST_F(ContentRootsTest, RootsFollowWhereTheProgramRuns) {
+    const fs::path tree = temp_.path() / "tree";  // the build tree, with its generated content
+    const fs::path generated = tree / "content";
+    const fs::path inTree = tree / "app";
+    const fs::path usr = temp_.path() / "usr";
+    const fs::path staged = tree / "stage/usr";  // a DESTDIR install inside the build tree
+    const fs::path broken = temp_.path() / "broken/usr";  // installed, its content lost
+    const fs::path moved = temp_.path() / "moved";
+    for (const fs::path& d : {generated, inTree, usr / "bin", usr / "share/crosswire/content", staged / "bin",
+                              staged / "share/crosswire/content", broken / "bin", broken / "share/crosswire", moved})
+        fs::create_directories(d);
+    const fs::path env = temp_.path() / "env";
+    fs::create_directories(env);
+
+    struct Case {
+        const char* what;
+        fs::path exeDir;
+        fs::path sourceOverride;
+        std::vector<fs::path> roots;
+    };
+    const Case cases[] = {
+        {"in the build tree", inTree, {}, {source_, generated}},
+        {"installed", usr / "bin", {}, {usr / "share/crosswire/content"}},
+        {"staged inside the build tree", staged / "bin", {}, {staged / "share/crosswire/content"}},
+        {"installed without content", broken / "bin", {}, {}},
+        {"moved out of the tree", moved, {}, {}},
+        {"installed, told where content is", usr / "bin", env, {env, usr / "share/crosswire/content"}},
+    };
+    for (const Case& c : cases) {
+        ContentPath::Places places;
+        places.executableDir = c.exeDir;
+        places.sourceOverride = c.sourceOverride;
+        places.buildTree = tree;
+        places.sourceContent = source_;
+        places.buildContent = generated;
+        places.installedContent = "../share/crosswire/content";
+        EXPECT_EQ(ContentPath::RootsFor(places), c.roots) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace engine
 

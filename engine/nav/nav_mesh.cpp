@@ -59,6 +59,15 @@ struct TileBins {
     std::vector<std::vector<int>> triangles;
 };
 
+// The tile a world coordinate falls in, clamped to the grid in floating point first: a coordinate
+// far outside the grid (content may place a collider at 3e38) does not fit an int.
+int TileIndex(float offset, float tileWorld, int count) {
+    const float f = std::floor(offset / tileWorld);
+    if (!(f > 0)) return 0;
+    if (f >= static_cast<float>(count - 1)) return count - 1;
+    return static_cast<int>(f);
+}
+
 TileBins BinTriangles(const NavGeometry& g, const float* origin, float tileWorld, float border, int columns, int rows) {
     TileBins bins;
     bins.columns = columns;
@@ -74,10 +83,10 @@ TileBins BinTriangles(const NavGeometry& g, const float* origin, float tileWorld
             minZ = std::min(minZ, v[2]);
             maxZ = std::max(maxZ, v[2]);
         }
-        const int x0 = std::clamp(static_cast<int>(std::floor((minX - border - origin[0]) / tileWorld)), 0, columns - 1);
-        const int x1 = std::clamp(static_cast<int>(std::floor((maxX + border - origin[0]) / tileWorld)), 0, columns - 1);
-        const int z0 = std::clamp(static_cast<int>(std::floor((minZ - border - origin[2]) / tileWorld)), 0, rows - 1);
-        const int z1 = std::clamp(static_cast<int>(std::floor((maxZ + border - origin[2]) / tileWorld)), 0, rows - 1);
+        const int x0 = TileIndex(minX - border - origin[0], tileWorld, columns);
+        const int x1 = TileIndex(maxX + border - origin[0], tileWorld, columns);
+        const int z0 = TileIndex(minZ - border - origin[2], tileWorld, rows);
+        const int z1 = TileIndex(maxZ + border - origin[2], tileWorld, rows);
         for (int z = z0; z <= z1; ++z)
             for (int x = x0; x <= x1; ++x) bins.triangles[static_cast<size_t>(z) * columns + x].push_back(t);
     }

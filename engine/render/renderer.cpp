@@ -639,6 +639,14 @@ struct Renderer::Impl {
         capacity = grown;
     }
 
+    // Whether the framebuffer just assembled can be drawn into; the default one is bound again
+    // either way, so a failed target never stays current.
+    static bool FinishFramebuffer() {
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return complete;
+    }
+
     void DestroyTarget() {
         if (sceneFramebuffer != 0) glDeleteFramebuffers(1, &sceneFramebuffer);
         if (sceneColor != 0) glDeleteTextures(1, &sceneColor);
@@ -665,9 +673,7 @@ struct Renderer::Impl {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                                   sceneDepth);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!complete) {
+        if (!FinishFramebuffer()) {
             DestroyTarget();
             return false;
         }
@@ -704,9 +710,7 @@ struct Renderer::Impl {
         const GLenum none = GL_NONE;
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!complete) {
+        if (!FinishFramebuffer()) {
             DestroyShadowMap();
             return false;
         }

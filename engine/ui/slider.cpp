@@ -4,9 +4,15 @@
 #include "engine/math/mathf.h"
 #include "engine/ui/rect_transform.h"
 
+#include <cmath>
+
 namespace engine {
 
-float Slider::Clamp(float v) const { return maxValue > minValue ? Mathf::Clamp(v, minValue, maxValue) : minValue; }
+float Slider::Clamp(float v) const {
+    if (!(maxValue > minValue)) return minValue;
+    if (wholeNumbers) v = std::round(v);
+    return Mathf::Clamp(v, minValue, maxValue);
+}
 
 float Slider::fraction() const { return maxValue > minValue ? (_value - minValue) / (maxValue - minValue) : 0; }
 

@@ -28,6 +28,9 @@ public:
     // The ends of the range. A range the wrong way round, or of no width, holds only minValue.
     float minValue = 0;
     float maxValue = 1;
+    // Only whole numbers of the range (a choice of a few levels): a press or drag lands on the
+    // nearest one.
+    bool wholeNumbers = false;
     // Optional: stretched from the left edge to the value.
     Ref<RectTransform> fillRect;
     // Optional: moved to the value along the width.

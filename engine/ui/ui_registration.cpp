@@ -88,6 +88,7 @@ void Slider::Register(TypeBuilder<Slider>& t) {
         // The range comes before the value, so a value in the data is kept inside it.
         .Field("minValue", &Slider::minValue)
         .Field("maxValue", &Slider::maxValue)
+        .Field("wholeNumbers", &Slider::wholeNumbers)
         .Property("value", &Slider::value, &Slider::set_value)
         .Field("interactable", &Slider::interactable)
         .Field("fillRect", &Slider::fillRect)

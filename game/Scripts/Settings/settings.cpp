@@ -2,13 +2,16 @@
 
 #include "game/Scripts/Settings/settings_setter.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/error.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/render_scale.h"
+#include "engine/render/render_system.h"
 
 #include <fmt/format.h>
 
 #include <array>
+#include <cmath>
 #include <type_traits>
 
 std::shared_ptr<Settings> Settings::_instance;
@@ -30,6 +33,17 @@ void Flag::Write(const char* key, bool value) { Store().SetInt(key, value ? 1 : 
 void Scale::Write(const char* key, float value) {
     engine::RenderScale::Set(value);
     Float::Write(key, value);
+}
+
+float Level::Read(const char* key, float fallback) {
+    return static_cast<float>(Store().GetInt(key, static_cast<int>(std::lround(fallback))));
+}
+void Level::Write(const char* key, float value) { Store().SetInt(key, static_cast<int>(std::lround(value))); }
+
+void Quality::Write(const char* key, float value) {
+    Level::Write(key, value);
+    if (engine::Engine* e = engine::Engine::CurrentOrNull())
+        if (auto* render = e->FindModule<engine::RenderSystem>()) render->SetQuality(static_cast<int>(std::lround(value)));
 }
 
 }  // namespace settings_kind
@@ -58,17 +72,17 @@ CROSSWIRE_SETTINGS(CROSSWIRE_SETTING_ACCESSORS)
 
 namespace {
 
-template <typename V>
+template <typename Kind, typename V = typename Kind::Value>
 SettingRow MakeRow(const char* key, const char* caption, float low, float high, V (*get)(), void (*set)(V)) {
     if constexpr (std::is_same_v<V, bool>) return {key, caption, low, high, nullptr, nullptr, get, set};
-    else return {key, caption, low, high, get, set, nullptr, nullptr};
+    else return {key, caption, low, high, get, set, nullptr, nullptr, std::is_base_of_v<settings_kind::Level, Kind>};
 }
 
 }  // namespace
 
 std::span<const SettingRow> Settings::Rows() {
 #define CROSSWIRE_SETTING_ROW(key, kind, fallback, setter, caption, low, high) \
-    MakeRow<settings_kind::kind::Value>(#key, caption, low, high, &Settings::key, &Settings::set_##key),
+    MakeRow<settings_kind::kind>(#key, caption, low, high, &Settings::key, &Settings::set_##key),
     static const std::array rows{CROSSWIRE_SETTINGS(CROSSWIRE_SETTING_ROW)};
 #undef CROSSWIRE_SETTING_ROW
     return rows;

@@ -16,10 +16,15 @@
 //   kind Float: stored as a float. Flag: stored as an int; only a stored 1 reads as on.
 //   Scale: a float that is also the scene's render scale; the render target gets it clamped
 //   to 0.1-1, the store keeps it as set.
+//   Level: one of the whole numbers of its range, stored as an int; its slider steps through
+//   them and names each with the caption id followed by the number ("Quality0").
 #define CROSSWIRE_SETTINGS(X)                                                                          \
     /* Graphics */                                                                                     \
     X(resolution, Scale, 1.0f, SettingsResolutionSetter, "Resolution", 0, 1)                            \
     X(grass, Flag, false, SettingsGrassSetter, "Grass", 0, 1)                                           \
+    /* The picture's quality (shadows, effects): changes nothing the game */                           \
+    /* plays by. The first start stores one chosen by timing the menu. */                              \
+    X(quality, Quality, 2.0f, SettingsQualitySetter, "Quality", 0, 2)                                   \
     /* Game */                                                                                         \
     X(ptyrSensitive, Float, 1.0f, SettingsPtyrSensitiveSetter, "PtyrSensitive", 0, 1)                   \
     X(cameraSensitive, Float, 0.0f, SettingsCameraSensitiveSetter, "CameraSensitive", 0, 1)             \
@@ -63,6 +68,15 @@ struct Flag {
 struct Scale : Float {
     static void Write(const char* key, float value);
 };
+struct Level {
+    using Value = float;
+    static float Read(const char* key, float fallback);
+    static void Write(const char* key, float value);
+};
+// The level that is also the render system's picture quality, applied at once.
+struct Quality : Level {
+    static void Write(const char* key, float value);
+};
 }  // namespace settings_kind
 
 // One row of the settings table as the settings screen reads it: a switch has the flag's
@@ -76,6 +90,8 @@ struct SettingRow {
     void (*setFloat)(float);
     bool (*getFlag)();
     void (*setFlag)(bool);
+    // A slider through the whole numbers of the range, each shown by its own caption.
+    bool levels = false;
 
     [[nodiscard]] bool isSwitch() const { return getFlag != nullptr; }
 };

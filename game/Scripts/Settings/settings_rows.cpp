@@ -34,6 +34,10 @@ T& Needs(engine::GameObject& part) {
 
 }  // namespace
 
+std::string SettingsRows::LevelId(const SettingRow& row, float value) {
+    return fmt::format("{}{}", row.caption, std::lround(value));
+}
+
 std::string SettingsRows::ValueText(const SettingRow& row, float value) {
     if (row.maxValue <= 1) return fmt::format("{} %", static_cast<int>(std::lround(value * 100)));
     return fmt::format("\u00d7{:.2f}", value);
@@ -73,7 +77,25 @@ void SettingsRows::WireSlider(engine::GameObject& made, const SettingRow& row) {
     auto& shown = Needs<engine::Label>(Part(made, "Value"));
     slider.minValue = row.minValue;
     slider.maxValue = row.maxValue;
+    slider.wholeNumbers = row.levels;
     slider.SetValueWithoutNotify(row.getFloat());
+    if (row.levels) {
+        // A level is a word in the player's language, which follows a language switch.
+        // Added while its object is off, so that it first looks up this id and not its name's.
+        engine::GameObject& value = *shown.gameObject();
+        const bool was = value.activeSelf();
+        value.SetActive(false);
+        auto* named = value.AddComponent<Varnelo::Translator::TranslatedText>();
+        named->id = LevelId(row, slider.value());
+        value.SetActive(was);
+        slider.onValueChanged.AddListener(
+            [&row, name = engine::Ref<Varnelo::Translator::TranslatedText>(named)](float v) {
+                row.setFloat(v);
+                if (auto* n = name.get()) n->SetId(LevelId(row, v));
+            },
+            shown.gameObject()->id());
+        return;
+    }
     shown.set_text(ValueText(row, slider.value()));
     slider.onValueChanged.AddListener(
         [&row, label = engine::Ref<engine::Label>(&shown)](float v) {

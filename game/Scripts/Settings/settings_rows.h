@@ -30,6 +30,8 @@ public:
     // What a slider's row shows for a value: a share of a range that ends at 1 as a percentage,
     // a factor otherwise.
     [[nodiscard]] static std::string ValueText(const SettingRow& row, float value);
+    // The text id that names a level row's value: the caption id and the level ("Quality2").
+    [[nodiscard]] static std::string LevelId(const SettingRow& row, float value);
 
     static void Register(engine::TypeBuilder<SettingsRows>& t);
 

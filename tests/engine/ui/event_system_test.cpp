@@ -316,6 +316,27 @@ TEST_F(EventSystemTest, ASliderWithARangeSpreadsItAlongItsWidth) {
     EXPECT_FLOAT_EQ(handle->anchorMin().x, 0);
 }
 
+TEST_F(EventSystemTest, AWholeNumberSliderLandsOnTheNearestStep) {
+    engine::RectTransform* r = MakeRect("Levels", {100, 100}, {400, 40});
+    r->gameObject()->AddComponent<UIImage>();
+    auto* slider = r->gameObject()->AddComponent<engine::Slider>();
+    slider->maxValue = 2;
+    slider->wholeNumbers = true;
+    std::vector<float> values;
+    slider->onValueChanged.AddListener([&](float v) { values.push_back(v); });
+    InputSimulator::PointerDown(kMouse, {220, 120});  // 0.6 of the range
+    InputSimulator::PointerMove(kMouse, {240, 120});  // 0.7: the same step, nothing raised
+    InputSimulator::PointerMove(kMouse, {360, 120});  // 1.3 -> 1 still
+    InputSimulator::PointerMove(kMouse, {400, 120});  // 1.5 rounds up
+    InputSimulator::PointerUp(kMouse, {400, 120});
+    Step();
+    EXPECT_EQ(values, (std::vector<float>{1, 2}));
+    slider->set_value(0.4f);
+    EXPECT_FLOAT_EQ(slider->value(), 0);
+    slider->set_value(9);
+    EXPECT_FLOAT_EQ(slider->value(), 2);
+}
+
 TEST_F(EventSystemTest, ButtonTintFollowsPressAndInteractable) {
     UIImage* image = MakeImage("Fire", {0, 0}, {100, 100});
     auto* button = image->gameObject()->AddComponent<engine::Button>();

@@ -2,6 +2,7 @@
 
 #include "game/Scripts/Settings/settings.h"
 #include "game/Scripts/Settings/settings_rows.h"
+#include "game/Translator/translated_text.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -72,10 +73,18 @@ TEST_F(SettingsRowsTest, EverySettingOfTheTableHasARowThatShowsAndWritesIt) {
         EXPECT_FLOAT_EQ(slider->minValue, row.minValue);
         EXPECT_FLOAT_EQ(slider->maxValue, row.maxValue);
         EXPECT_FLOAT_EQ(slider->value(), row.getFloat());
-        EXPECT_EQ(shown->text(), SettingsRows::ValueText(row, row.getFloat()));
+        EXPECT_EQ(slider->wholeNumbers, row.levels);
+        // A level row names its value in the player's language; others show the number.
+        auto* named = At(Path(made) + "/Value")->GetComponent<Varnelo::Translator::TranslatedText>();
+        EXPECT_EQ(named != nullptr, row.levels);
+        const auto showsValue = [&](float v) {
+            if (row.levels) EXPECT_EQ(named->id, SettingsRows::LevelId(row, v));
+            else EXPECT_EQ(shown->text(), SettingsRows::ValueText(row, v));
+        };
+        showsValue(row.getFloat());
         Touch(Path(made) + "/Slider", 0.0f);
         EXPECT_FLOAT_EQ(row.getFloat(), row.minValue);
-        EXPECT_EQ(shown->text(), SettingsRows::ValueText(row, row.minValue));
+        showsValue(row.minValue);
         // At the maximum the handle stays on its track, and a press on its right half takes hold
         // of it: a drag from there moves the value.
         Touch(Path(made) + "/Slider", 1.0f);
@@ -110,6 +119,25 @@ TEST_F(SettingsRowsTest, ASliderShowsAShareOfOneAsAPercentageAndOtherRangesAsAFa
     for (const Case& c : cases) {
         const SettingRow row{"k", "K", c.low, c.high, nullptr, nullptr, nullptr, nullptr};
         EXPECT_EQ(SettingsRows::ValueText(row, c.value), c.shown) << c.value;
+    }
+}
+
+TEST_F(SettingsRowsTest, TheQualityRowStepsThroughNamedLevels) {
+    const SettingRow* row = Settings::Row("quality");
+    ASSERT_NE(row, nullptr);
+    engine::GameObject* made = RowOf(*row);
+    ASSERT_NE(made, nullptr);
+    Show(made);
+    auto* shown = At(Path(made) + "/Value")->GetComponent<engine::Label>();
+    struct Case {
+        float along, level;
+        const char* text;
+    };
+    // In the shipped first language.
+    for (const Case& c : {Case{0, 0, "Низкое"}, Case{0.4f, 1, "Среднее"}, Case{0.7f, 1, "Среднее"}, Case{0.8f, 2, "Высокое"}}) {
+        Touch(Path(made) + "/Slider", c.along);
+        EXPECT_FLOAT_EQ(row->getFloat(), c.level) << c.along;
+        EXPECT_EQ(shown->text(), c.text) << c.along;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/data/asset.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/render_scale.h"
+#include "engine/render/render_system.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,27 @@ TEST_F(SettingsTest, TheResolutionIsAppliedClampedAndStoredAsSet) {
     // Other settings never touch the render scale.
     Settings::set_musicVolume(0.1f);
     EXPECT_FLOAT_EQ(engine::RenderScale::current(), 0.5f);
+}
+
+// The picture quality is a level: stored as a whole number, read back as one, and handed to the
+// render system at once (a game without one writes it all the same).
+TEST_F(SettingsTest, TheQualityIsAStoredLevelTheRenderSystemTakesAtOnce) {
+    EXPECT_FLOAT_EQ(Settings::quality(), 1.0f) << "the asset's fallback";
+    Settings::set_quality(2);
+    EXPECT_EQ(Store().GetInt("quality"), 2);
+    engine::RenderSystem* render = engine::RenderSystem::Install(*engine, nullptr);
+    struct Case {
+        float set;
+        int stored, applied;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{1.4f, 1, 1}, Case{1.6f, 2, 2}, Case{2, 2, 2}, Case{7, 7, 2}}) {
+        Settings::set_quality(c.set);
+        EXPECT_EQ(Store().GetInt("quality"), c.stored) << c.set;
+        EXPECT_FLOAT_EQ(Settings::quality(), static_cast<float>(c.stored)) << c.set;
+        EXPECT_EQ(render->quality(), c.applied) << c.set;
+    }
+    Store().SetInt("quality", 0);
+    EXPECT_EQ((Raised<SettingsQualitySetter, float>()), std::vector<float>{0.0f}) << "what the first start's timing stored";
 }
 
 TEST_F(SettingsTest, EachSettingComponentRaisesItsValueOnceAtCreation) {

@@ -116,12 +116,12 @@ libs() {
   copy_headers
 }
 
-# The host build makes what the game's content needs at build time (sounds, sprites).
+# The host build makes what the game's content needs at build time (sounds, sprites, the ground).
 host_content() {
   local h="$here/build/web-host"
   cmake -S "$here" -B "$h" -DCMAKE_BUILD_TYPE=Release -DCROSSWIRE_BUILD_TESTS=OFF \
     -DCROSSWIRE_BUILD_BENCH=OFF >"$h.log" 2>&1 || { tail -30 "$h.log"; exit 1; }
-  cmake --build "$h" --target soundgen_content spritegen_content -j"$jobs" >>"$h.log" 2>&1 ||
+  cmake --build "$h" --target soundgen_content spritegen_content texgen_content -j"$jobs" >>"$h.log" 2>&1 ||
     { tail -30 "$h.log"; exit 1; }
 }
 

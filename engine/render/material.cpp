@@ -92,6 +92,11 @@ std::shared_ptr<Material> Material::FromJson(std::string_view text, const std::s
                         "': \"mode\" must be \"lit\", \"unlit\", \"transparent\" or \"additive\"");
         }
     }
+    if (const auto it = json.find("tile"); it != json.end()) {
+        const std::optional<float> tile = it->is_number() ? CheckedFloat(it->get<double>()) : std::nullopt;
+        if (!tile || !(*tile > 0.0f) || *tile > 1e6f) throw Error("material '" + source + "': \"tile\" must be a number of metres above 0");
+        material->tile = *tile;
+    }
     if (const auto it = json.find("texture"); it != json.end()) {
         if (!it->is_string() || it->get<std::string>().empty()) {
             throw Error("material '" + source + "': \"texture\" must be a file name");
@@ -143,7 +148,7 @@ std::shared_ptr<Material> Material::FromFile(const std::filesystem::path& file) 
 }
 
 DrawMaterial Material::Resolve(Renderer& renderer) const {
-    return {color, texture ? texture->Upload(renderer) : TextureHandle{}, mode};
+    return {color, texture ? texture->Upload(renderer) : TextureHandle{}, mode, tile};
 }
 
 }  // namespace engine

@@ -25,11 +25,15 @@ public:
     Color color;
     std::shared_ptr<Texture> texture;  // none: plain colour
     MaterialMode mode = MaterialMode::Lit;
+    // Metres one repeat of the texture covers when laid over the ground from above; 0 follows
+    // the mesh's own texture coordinates.
+    float tile = 0;
 
     // Reads a material file's text:
     //   {"color": [r, g, b, a] (0..1, a optional) or "#rrggbb[aa]",
     //    "mode": "lit" | "unlit" | "transparent" | "additive",
-    //    "texture": "file.png" (relative to textureDir)}
+    //    "texture": "file.png" (relative to textureDir),
+    //    "tile": metres (> 0: the texture laid over the ground, see `tile`)}
     // Every key is optional. Throws engine::Error naming `source` and the bad key.
     [[nodiscard]] static std::shared_ptr<Material> FromJson(std::string_view text, const std::string& source,
                                                             const std::filesystem::path& textureDir = {});

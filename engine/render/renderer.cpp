@@ -27,6 +27,7 @@ enum Attribute : GLuint {
     kModel = 3,         // four columns: 3..6
     kNormalMatrix = 7,  // three columns: 7..9
     kColor = 10,
+    kTiling = 11,
 };
 
 // Points attribute `index` of the bound vertex array at `components` floats, `offset` bytes into
@@ -53,8 +54,8 @@ void MakeQuadVertexArray(GLuint& vao, GLuint& vertexBuffer, GLuint& indexBuffer)
     glBindVertexArray(0);
 }
 
-// Per instance: model matrix (16), normal matrix columns (9), colour (4).
-constexpr int kInstanceFloats = 29;
+// Per instance: model matrix (16), normal matrix columns (9), colour (4), ground tiling (1).
+constexpr int kInstanceFloats = 30;
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
 
 constexpr const char* kSceneVertex = R"(
@@ -64,6 +65,7 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;
 layout(location = 7) in mat3 aNormalMatrix;
 layout(location = 10) in vec4 aColor;
+layout(location = 11) in float aTiling;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
 uniform float uShadowOffset;  // world units a point moves along its normal before the look-up
@@ -72,12 +74,14 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vShadow;
+out float vTiling;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = aNormalMatrix * aNormal;
     vUv = aUv;
     vColor = aColor;
+    vTiling = aTiling;
     // Looking the map up a little off the surface keeps a face from shadowing itself.
     vec3 n = normalize(vNormal + vec3(0.0, 1e-6, 0.0));
     vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz * 0.5 + 0.5;
@@ -155,6 +159,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vShadow;
+in float vTiling;
 uniform sampler2D uTexture;
 uniform highp sampler2DShadow uShadowMap;
 uniform vec2 uShadow;  // x: 1 with a shadow map, 0 without; y: one texel of the map
@@ -175,8 +180,32 @@ float Sunlit() {
             + texture(uShadowMap, vec3(vShadow.xy + vec2(-0.3, 0.7) * t, vShadow.z));
     return mix(s * 0.25, 1.0, fade);
 }
+// One repeat of a tiled picture, looked up with the derivatives of the unwrapped position so the
+// wrap leaves no seam of the smallest mip level.
+vec3 Tile(vec2 p) { return textureGrad(uTexture, fract(p), dFdx(p), dFdy(p)).rgb; }
+// Cheap smooth noise for the ground's large patches, 0..1.
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Patches(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+// A picture laid over the ground from above, `vTiling` repeats a metre: the near repeat gives
+// the detail, a second one larger and turned, and patches tens of metres wide, hide the repeat
+// from afar; steep faces turn to bare earth.
+vec3 Ground(vec3 tint) {
+    vec2 p = vWorld.xz * vTiling;
+    vec3 near = Tile(p);
+    float far = dot(Tile(mat2(0.8, -0.6, 0.6, 0.8) * p * 0.21 + 0.37), vec3(0.333));
+    float patches = Patches(vWorld.xz * 0.035) * 0.6 + Patches(vWorld.xz * 0.11 + 5.3) * 0.4;
+    vec3 rgb = near * (0.62 + 0.6 * far) * (0.84 + 0.32 * patches);
+    float level = smoothstep(0.72, 0.93, normalize(vNormal).y);
+    rgb = mix(rgb * vec3(0.78, 0.66, 0.55), rgb, level);
+    return tint * rgb;
+}
 void main() {
     vec4 color = vColor * texture(uTexture, vUv);
+    if (vTiling > 0.0) color.rgb = Ground(vColor.rgb);
     if (uLit) color.rgb = Lit(color.rgb, vNormal, Sunlit());
     if (uAdditive) color.a *= NearFade(vWorld);
     color.rgb = Fogged(color.rgb, vWorld, uAdditive);
@@ -570,7 +599,7 @@ struct Renderer::Impl {
         FloatAttribute(kPosition, 3, stride, 0);
         FloatAttribute(kNormal, 3, stride, 3 * sizeof(float));
         FloatAttribute(kUv, 2, stride, 6 * sizeof(float));
-        for (GLuint a = kModel; a <= kColor; ++a) glVertexAttribDivisor(a, 1);
+        for (GLuint a = kModel; a <= kTiling; ++a) glVertexAttribDivisor(a, 1);
         glBindVertexArray(0);
         gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
         gpu.bounds = mesh.bounds;
@@ -585,17 +614,19 @@ struct Renderer::Impl {
         for (GLuint c = 0; c < 4; ++c) FloatAttribute(kModel + c, 4, kInstanceStride, at(c * 4));
         for (GLuint c = 0; c < 3; ++c) FloatAttribute(kNormalMatrix + c, 3, kInstanceStride, at(16 + c * 3));
         FloatAttribute(kColor, 4, kInstanceStride, at(25));
+        FloatAttribute(kTiling, 1, kInstanceStride, at(29));
     }
 
     // Without instancing the same attributes come from constant values set per draw.
     static void UnbindInstances() {
-        for (GLuint a = kModel; a <= kColor; ++a) glDisableVertexAttribArray(a);
+        for (GLuint a = kModel; a <= kTiling; ++a) glDisableVertexAttribArray(a);
     }
 
     static void SetInstanceConstants(const float* instance) {
         for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(kModel + c, instance + c * 4);
         for (GLuint c = 0; c < 3; ++c) glVertexAttrib3fv(kNormalMatrix + c, instance + 16 + c * 3);
         glVertexAttrib4fv(kColor, instance + 25);
+        glVertexAttrib1f(kTiling, instance[29]);
     }
 
     // Finds room for `quads` more quads in the overlay buffer and returns the first quad's
@@ -1266,6 +1297,8 @@ void Renderer::Impl::PackInstances(const std::vector<DrawItem>& items) {
         out[26] = color.g;
         out[27] = color.b;
         out[28] = color.a;
+        // Only a textured material lays its picture over the ground.
+        out[29] = s.material.tile > 0 && s.material.texture.valid() ? 1.0f / s.material.tile : 0.0f;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     if (instanceData.size() > instanceCapacity) {

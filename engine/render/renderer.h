@@ -47,6 +47,9 @@ struct DrawMaterial {
     Color color;
     TextureHandle texture;  // none: white
     MaterialMode mode = MaterialMode::Lit;
+    // Metres one repeat of the texture covers when it is laid over the ground from above
+    // instead of following the mesh's own coordinates; 0 for the mesh's.
+    float tile = 0;
 };
 
 enum class FogMode : std::uint8_t { None, Linear, Exponential };

@@ -34,7 +34,8 @@ set(expected
   usr/share/crosswire/content/Languages/en.xml
   usr/share/crosswire/content/Audio/rocket_launch.wav
   usr/share/crosswire/content/sprites/crosshair.png
-  usr/share/crosswire/content/materials/preview_stripes.png)
+  usr/share/crosswire/content/materials/preview_stripes.png
+  usr/share/crosswire/content/materials/ground_sand.png)
 foreach(size 16 24 32 48 64 128 256 512)
   list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
 endforeach()

@@ -319,6 +319,8 @@ TEST(MaterialData, ReadsColourAndMode) {
     EXPECT_FLOAT_EQ(hex->color.r, 1.0f);
     EXPECT_NEAR(hex->color.a, 0.5f, 0.01f);
     EXPECT_EQ(hex->mode, MaterialMode::Lit);
+    EXPECT_FLOAT_EQ(hex->tile, 0.0f) << "the mesh's own coordinates unless asked";
+    EXPECT_FLOAT_EQ(Material::FromJson(R"({"tile": 3.5})", "ground")->tile, 3.5f);
 }
 
 TEST(MaterialData, BrokenFilesNameTheProblem) {
@@ -343,6 +345,10 @@ TEST(MaterialData, BrokenFilesNameTheProblem) {
         {R"({"texture": "../../etc/passwd"})", "texture"},
         {R"({"texture": "/etc/passwd"})", "texture"},
         {R"({"texture": "missing.png"})", "missing.png"},
+        {R"({"tile": 0})", "tile"},
+        {R"({"tile": -2})", "tile"},
+        {R"({"tile": "big"})", "tile"},
+        {R"({"tile": 1e30})", "tile"},
     };
     for (const Case& c : cases) {
         try {

@@ -7,6 +7,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/render_system.h"
+#include "engine/render/texture.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/gl_fixture.h"
 
@@ -14,6 +15,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -118,6 +121,50 @@ TEST_F(RenderScene, SharedMeshAndMaterialDrawInOneCall) {
     Frame();
     EXPECT_EQ(renderer->stats().instances, 52);
     EXPECT_EQ(renderer->stats().drawCalls, 3) << "ground, red box, and one call for the fifty";
+}
+
+// A material with a tile lays its picture over the ground by world position, repeating every
+// `tile` metres, instead of stretching it once over the mesh.
+TEST_F(RenderScene, ATiledMaterialRepeatsItsPictureOverTheGroundByWorldPosition) {
+    engine::Image stripes{8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 255)};
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            std::uint8_t* p = stripes.rgba.data() + (y * 8 + x) * 4;
+            p[0] = x < 4 ? 255 : 0;  // red half, then green half
+            p[1] = x < 4 ? 0 : 255;
+            p[2] = 0;
+        }
+    }
+    auto tiled = std::make_shared<Material>(Color{1, 1, 1, 1}, engine::MaterialMode::Unlit);
+    tiled->texture = std::make_shared<engine::Texture>(stripes);
+    box->gameObject()->SetActive(false);
+    GameObject* down = Make("down");
+    down->transform()->set_position({0, 6, 0});
+    down->transform()->set_eulerAngles({90, 0, 0});
+    down->AddComponent<engine::Camera>()->depth = 1;
+    const auto switches = [&](const Image& image) {
+        int count = 0, reds = 0;
+        bool wasRed = IsRed(At(image, 0.02f, 0.5f));
+        for (int i = 1; i < 50; ++i) {
+            const bool red = IsRed(At(image, 0.02f + i * 0.0192f, 0.5f));
+            count += red != wasRed;
+            reds += red;
+            wasRed = red;
+        }
+        return std::pair{count, reds};
+    };
+    auto* ground = engine::FindObjectOfType<MeshRenderer>();
+    ASSERT_NE(ground, nullptr);
+    ground->set_material(tiled);
+    const Image once = Frame();
+    EXPECT_LE(switches(once).first, 1) << "without a tile the picture spans the whole 60 m plane";
+    tiled->tile = 2;
+    const Image image = Frame();
+    ASSERT_TRUE(engine::WritePng(image, "/tmp/crosswire_scene_tiled.png"));
+    const auto [count, reds] = switches(image);
+    EXPECT_GE(count, 5) << "a 2 m repeat shows several stripes across the view";
+    EXPECT_GT(reds, 10);
+    EXPECT_LT(reds, 40);
 }
 
 TEST_F(RenderScene, InactiveCameraDrawsNothingAndDeeperCameraWins) {

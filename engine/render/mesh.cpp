@@ -56,6 +56,9 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
 std::shared_ptr<Mesh> Mesh::Cone(float radius, float height, int segments) {
     return std::make_shared<Mesh>(MeshData::Cone(radius, height, segments), "Cone");
 }
+std::shared_ptr<Mesh> Mesh::Tuft(int blades, float height, float width, float spread) {
+    return std::make_shared<Mesh>(MeshData::Tuft(blades, height, width, spread), "Tuft");
+}
 std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments, int rings) {
     return std::make_shared<Mesh>(MeshData::Sphere(radius, segments, rings), "Sphere");
 }

@@ -48,6 +48,7 @@ public:
     [[nodiscard]] static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
     [[nodiscard]] static std::shared_ptr<Mesh> Cone(float radius = 0.5f, float height = 1.0f, int segments = 24);
     [[nodiscard]] static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
+    [[nodiscard]] static std::shared_ptr<Mesh> Tuft(int blades = 7, float height = 0.35f, float width = 0.035f, float spread = 0.14f);
     [[nodiscard]] static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.0f, int segments = 24,
                                                        int rings = 16);
     [[nodiscard]] static std::shared_ptr<Mesh> TerrainPatch(float sizeX, float sizeZ, int resolution,

@@ -239,6 +239,35 @@ MeshData MeshData::Cone(float radius, float height, int segments) {
     return mesh;
 }
 
+MeshData MeshData::Tuft(int blades, float height, float width, float spread) {
+    blades = InRange(blades, 1, kMaxSegments, "tuft blades");
+    MeshData mesh;
+    constexpr float kGoldenAngle = 2.39996323f;
+    for (int i = 0; i < blades; ++i) {
+        const float angle = static_cast<float>(i) * kGoldenAngle;
+        const Float3 out{std::cos(angle), 0.0f, std::sin(angle)};
+        const Float3 side{-out.z, 0.0f, out.x};
+        // Blades differ in height and lean by where they sit in the fan, not by chance.
+        const float tall = height * (0.7f + 0.3f * std::fabs(std::sin(angle * 2.7f + 0.5f)));
+        const float lean = spread * (0.6f + 0.4f * std::fabs(std::cos(angle * 1.9f)));
+        const float root = spread * 0.12f;
+        const Float3 a{out.x * root + side.x * width / 2, 0.0f, out.z * root + side.z * width / 2};
+        const Float3 b{out.x * root - side.x * width / 2, 0.0f, out.z * root - side.z * width / 2};
+        const Float3 tip{out.x * lean, tall, out.z * lean};
+        const Float3 normal = Normalized({out.x * 0.35f, 1.0f, out.z * 0.35f});
+        for (int face = 0; face < 2; ++face) {
+            const std::uint32_t first = NextIndex(mesh);
+            AddVertex(mesh, a, normal, {0, 0});
+            AddVertex(mesh, b, normal, {1, 0});
+            AddVertex(mesh, tip, normal, {0.5f, 1});
+            if (face == 0) mesh.indices.insert(mesh.indices.end(), {first, first + 1, first + 2});
+            else mesh.indices.insert(mesh.indices.end(), {first, first + 2, first + 1});
+        }
+    }
+    mesh.ComputeBounds();
+    return mesh;
+}
+
 MeshData MeshData::Sphere(float radius, int segments, int rings) {
     segments = InRange(segments, 3, kMaxSegments, "sphere segments");
     rings = InRange(rings, 2, kMaxRings, "sphere rings");

@@ -49,6 +49,9 @@ struct MeshData {
     // Along y, centred; height is the full length including both caps (at least 2 * radius).
     [[nodiscard]] static MeshData Capsule(float radius, float height, int segments = 24,
                                           int rings = 16);
+    // A tuft: `blades` thin blades from a small base, leaning out to `spread` at the tips, the
+    // tallest `height` high; each blade has both faces, lit as if turned mostly skyward.
+    [[nodiscard]] static MeshData Tuft(int blades, float height, float width, float spread);
     // Height field from the corner (0, 0) to (sizeX, sizeZ), height(x, z) in local units;
     // resolution is the number of cells along each side. Normals sample the function just
     // past the edges too, so neighbouring patches join without a seam in the shading.

@@ -136,8 +136,14 @@ Json Canonical(const Json& d, const std::string& source) {
         out["height"] = DataWriter::Float(height);
         out["segments"] = Count(d, "segments", 24, 3, kMaxSegments, source);
         out["rings"] = Count(d, "rings", 16, 2, kMaxRings, source);
+    } else if (shape == "tuft") {
+        allow({"blades", "height", "width", "spread"});
+        out["blades"] = Count(d, "blades", 7, 1, kMaxSegments, source);
+        out["height"] = DataWriter::Float(Positive(Number(d, "height", 0.35f, source), "height", source));
+        out["width"] = DataWriter::Float(Positive(Number(d, "width", 0.035f, source), "width", source));
+        out["spread"] = DataWriter::Float(Positive(Number(d, "spread", 0.14f, source), "spread", source));
     } else {
-        throw Error(source + ": mesh: unknown shape '" + shape + "' (box, hull, plane, cylinder, cone, sphere, capsule)");
+        throw Error(source + ": mesh: unknown shape '" + shape + "' (box, hull, plane, cylinder, cone, sphere, capsule, tuft)");
     }
     return out;
 }
@@ -157,6 +163,8 @@ std::shared_ptr<Mesh> Build(const Json& c) {
     if (shape == "cylinder") return Mesh::Cylinder(c["radius"].get<float>(), c["height"].get<float>(), c["segments"].get<int>());
     if (shape == "cone") return Mesh::Cone(c["radius"].get<float>(), c["height"].get<float>(), c["segments"].get<int>());
     if (shape == "sphere") return Mesh::Sphere(c["radius"].get<float>(), c["segments"].get<int>(), c["rings"].get<int>());
+    if (shape == "tuft")
+        return Mesh::Tuft(c["blades"].get<int>(), c["height"].get<float>(), c["width"].get<float>(), c["spread"].get<float>());
     return Mesh::Capsule(c["radius"].get<float>(), c["height"].get<float>(), c["segments"].get<int>(), c["rings"].get<int>());
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/data/registry.h"
 #include "engine/render/camera.h"
+#include "engine/render/grass_field.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -32,6 +33,28 @@ void RegisterType(TypeBuilder<ParticleEffect::Burst>& t) {
     t.Name("ParticleBurst").Field("time", &ParticleEffect::Burst::time).Field("count", &ParticleEffect::Burst::count);
 }
 
+void RegisterType(TypeBuilder<GrassClearing>& t) {
+    t.Name("GrassClearing")
+        .Field("x", &GrassClearing::x)
+        .Field("z", &GrassClearing::z)
+        .Field("halfX", &GrassClearing::halfX)
+        .Field("halfZ", &GrassClearing::halfZ);
+}
+void RegisterType(TypeBuilder<GrassField>& t) {
+    t.Name("GrassField")
+        .Field("mesh", &GrassField::mesh)
+        .Field("material", &GrassField::material)
+        .Field("radius", &GrassField::radius)
+        .Field("spacing", &GrassField::spacing)
+        .Field("density", &GrassField::density)
+        .Field("height", &GrassField::height)
+        .Field("minScale", &GrassField::minScale)
+        .Field("maxScale", &GrassField::maxScale)
+        .Field("seed", &GrassField::seed)
+        .Field("clearings", &GrassField::clearings)
+        .Property("shown", &GrassField::shown, &GrassField::set_shown)
+        .EntryPoint("set_shown", &GrassField::set_shown);
+}
 void RegisterType(TypeBuilder<Camera>& t) {
     t.Name("Camera")
         .Field("fieldOfView", &Camera::fieldOfView)
@@ -96,6 +119,7 @@ void RegisterRenderTypes() {
         (void)ReflectionOf<MeshRenderer>();
         (void)ReflectionOf<Light>();
         (void)ReflectionOf<ParticleEffect>();
+        (void)ReflectionOf<GrassField>();
         Assets::RegisterLoader<Material>({".json"}, [](const std::filesystem::path& file) { return Material::FromFile(file); });
         RegisterMeshAsset();
         return true;

@@ -8,6 +8,7 @@ class Camera;
 class MeshRenderer;
 class ParticleEffect;
 class Light;
+class GrassField;
 
 namespace detail {
 
@@ -15,6 +16,7 @@ ActiveRegistry<Camera>& Cameras();
 ActiveRegistry<MeshRenderer>& MeshRenderers();
 ActiveRegistry<ParticleEffect>& ParticleEffects();
 ActiveRegistry<Light>& Lights();
+ActiveRegistry<GrassField>& GrassFields();
 
 }  // namespace detail
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/core/guard.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
+#include "engine/render/grass_field.h"
 #include "engine/render/frustum.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -30,6 +31,10 @@ ActiveRegistry<ParticleEffect>& ParticleEffects() {
 }
 ActiveRegistry<Light>& Lights() {
     static ActiveRegistry<Light> list;
+    return list;
+}
+ActiveRegistry<GrassField>& GrassFields() {
+    static ActiveRegistry<GrassField> list;
     return list;
 }
 }  // namespace detail
@@ -67,6 +72,14 @@ ShadowSettings RenderSystem::ShadowsAt(int level) {
         case kQualityLow: return {0, 0.0f};
         case kQualityMedium: return {1024, 35.0f};
         default: return {2048, 45.0f};
+    }
+}
+
+float RenderSystem::GrassShareAt(int level) {
+    switch (std::clamp(level, kQualityLow, kQualityHigh)) {
+        case kQualityLow: return 0.35f;
+        case kQualityMedium: return 0.65f;
+        default: return 1.0f;
     }
 }
 
@@ -160,6 +173,21 @@ void RenderSystem::Draw() {
             renderer.SubmitBillboards(quads, effect->material->Resolve(renderer).texture, effect->material->mode);
         } else {
             renderer.SubmitBillboards(quads, {}, MaterialMode::Additive);
+        }
+    }
+
+    // Grass round the first camera drawn (the player's eye, or the seat's), thinner at lower
+    // qualities; the tufts go in as instances of one mesh, so a field costs a draw call.
+    const auto& fields = detail::GrassFields();
+    if (!_cameras.empty()) {
+        const Float3 eye = _cameras.front().camera->view().position;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            GrassField* field = fields[i];
+            if (field->destroyed() || !field->shown() || !field->mesh) continue;
+            const MeshHandle handle = field->mesh->Upload(renderer);
+            const DrawMaterial material = (field->material ? *field->material : FallbackMaterial()).Resolve(renderer);
+            field->ForEachTuft(eye.x, eye.z, GrassShareAt(_quality),
+                               [&](const Mat4& model) { renderer.Submit(handle, material, model); });
         }
     }
 

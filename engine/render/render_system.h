@@ -40,6 +40,8 @@ public:
     void SetQuality(int level);
     [[nodiscard]] int quality() const { return _quality; }
     [[nodiscard]] static ShadowSettings ShadowsAt(int level);
+    // The share of a grass field's tufts drawn at a level.
+    [[nodiscard]] static float GrassShareAt(int level);
 
     // Screen size used for the cameras' aspect when there is no window (16:9 by default).
     void SetScreenSize(int width, int height);

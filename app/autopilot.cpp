@@ -7,6 +7,9 @@
 #include "engine/math/mathf.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/input_simulator.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
@@ -83,6 +86,12 @@ float Horizontal(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 }  // namespace
 
+Autopilot::Input Autopilot::ParseInput(const std::string& text) {
+    if (text.empty() || text == "touch") return Input::Touch;
+    if (text == "controller") return Input::Controller;
+    throw std::invalid_argument("--autopilot-input: expected touch or controller, got '" + text + "'");
+}
+
 Autopilot::Mode Autopilot::ParseMode(const std::string& text) {
     if (text.empty() || text == "play") return Mode::Play;
     if (text == "miss") return Mode::Miss;
@@ -136,7 +145,8 @@ void Autopilot::Act() {
     // A tapped button is let go one frame later, so its press and release fall in different
     // frames as they do under a finger.
     if (_pressed) {
-        InputSimulator::PointerUp(kButtonFinger, _pressedAt);
+        if (_input == Input::Controller) PadRelease();
+        else InputSimulator::PointerUp(kButtonFinger, _pressedAt);
         _pressed = nullptr;
         return;
     }
@@ -725,6 +735,18 @@ bool Autopilot::Turn(Aim error) {
 
 void Autopilot::Look(Aim error, float yawGain, float pitchGain) {
     if (Turn(error)) return;
+    if (_input == Input::Controller) {
+        Vec2 step(0.5f * error.yaw / yawGain, 0.5f * error.pitch / pitchGain);
+        step.x = std::clamp(step.x, -kMaxDragStep, kMaxDragStep);
+        step.y = std::clamp(step.y, -kMaxDragStep, kMaxDragStep);
+        const Vec2 stick = std::fabs(step.x) < 0.05f && std::fabs(step.y) < 0.05f ? Vec2::zero() : PadLookStick(step);
+        if (stick == _padLook) return;
+        _padLook = stick;
+        // SDL's y points down.
+        InputSimulator::PadAxis(engine::PadAxis::RightX, stick.x);
+        InputSimulator::PadAxis(engine::PadAxis::RightY, -stick.y);
+        return;
+    }
     const auto* area = Control("DragArea");
     if (!area) return;
     if (!_lookDown) {
@@ -759,6 +781,13 @@ void Autopilot::Look(Aim error, float yawGain, float pitchGain) {
 }
 
 void Autopilot::LiftLook() {
+    if (_input == Input::Controller) {
+        if (_padLook == Vec2::zero()) return;
+        _padLook = Vec2::zero();
+        InputSimulator::PadAxis(engine::PadAxis::RightX, 0);
+        InputSimulator::PadAxis(engine::PadAxis::RightY, 0);
+        return;
+    }
     if (!_lookDown) return;
     InputSimulator::PointerUp(kLookFinger, _lookAt);
     _lookDown = false;
@@ -767,6 +796,18 @@ void Autopilot::LiftLook() {
 void Autopilot::Stick(Vec2 direction) {
     const auto* stick = Control("Move");
     if (!stick) return;
+    if (_input == Input::Controller) {
+        // Past the dead zone, which the engine cuts out and stretches back.
+        const engine::EventSystem* events = engine::EventSystem::Current();
+        const float dz = events ? events->padDeadZone : 0.0f;
+        const float m = std::min(direction.magnitude(), 1.0f);
+        const Vec2 raw = m > 0.0f ? direction * ((dz + m * (1.0f - dz)) / direction.magnitude()) : Vec2::zero();
+        if (raw == _padStick) return;
+        _padStick = raw;
+        InputSimulator::PadAxis(engine::PadAxis::LeftX, raw.x);
+        InputSimulator::PadAxis(engine::PadAxis::LeftY, -raw.y);
+        return;
+    }
     const engine::UIRect r = stick->screenRect();
     const Vec2 centre = r.center();
     if (!_stickDown) {
@@ -777,6 +818,13 @@ void Autopilot::Stick(Vec2 direction) {
 }
 
 void Autopilot::LiftStick() {
+    if (_input == Input::Controller) {
+        if (_padStick == Vec2::zero()) return;
+        _padStick = Vec2::zero();
+        InputSimulator::PadAxis(engine::PadAxis::LeftX, 0);
+        InputSimulator::PadAxis(engine::PadAxis::LeftY, 0);
+        return;
+    }
     if (!_stickDown) return;
     if (const auto* stick = Control("Move")) InputSimulator::PointerUp(kStickFinger, stick->screenRect().center());
     _stickDown = false;
@@ -784,6 +832,7 @@ void Autopilot::LiftStick() {
 
 bool Autopilot::Tap(const char* control) {
     if (_pressed || !Shown(control)) return false;
+    if (_input == Input::Controller) return PadTap(control);
     const auto* r = Control(control);
     if (!r) return false;
     _pressedAt = InputSimulator::CenterOf(*r);
@@ -794,10 +843,83 @@ bool Autopilot::Tap(const char* control) {
 
 bool Autopilot::TapAt(Vec2 screen) {
     if (_pressed) return false;
+    if (_input == Input::Controller) {
+        // The button there, reached with the d-pad.
+        const engine::EventSystem* events = engine::EventSystem::Current();
+        const engine::Graphic* hit = events ? events->Raycast(screen) : nullptr;
+        for (const engine::Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
+            if (t->gameObject()->GetComponent<engine::Button>()) {
+                if (!FocusTap(t->gameObject())) return false;
+                _pressed = kMapButton;
+                return true;
+            }
+        return false;
+    }
     _pressedAt = screen;
     InputSimulator::PointerDown(kButtonFinger, _pressedAt);
     _pressed = kMapButton;
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The controller
+
+Vec2 Autopilot::PadLookStick(Vec2 step) const {
+    const engine::EventSystem* events = engine::EventSystem::Current();
+    if (!events || _dt <= 0 || events->padLookSpeed <= 0) return Vec2::zero();
+    // The engine drags d^curve × speed pixels a second for a deflection d past the dead zone;
+    // this is the deflection for the step over one frame.
+    const float wanted = step.magnitude() / (_dt * events->padLookSpeed);
+    const float shaped = std::pow(std::min(wanted, 1.0f), 1.0f / std::max(events->padLookCurve, 0.1f));
+    const float m = events->padDeadZone + shaped * (1.0f - events->padDeadZone);
+    return step * (m / step.magnitude());
+}
+
+bool Autopilot::PadTap(const char* control) {
+    const std::string name = control;
+    // The bindings a player has by default: A uses, X takes, B leaves, the right trigger fires.
+    if (name == "Use") PadPress(static_cast<int>(engine::PadButton::A));
+    else if (name == "Take") PadPress(static_cast<int>(engine::PadButton::X));
+    else if (name == "Exit") PadPress(static_cast<int>(engine::PadButton::B));
+    else if (name == "Fire") PadPress(static_cast<int>(engine::PadButton::RightTrigger));
+    else if (!FocusTap(ControlObject(control))) return false;
+    _pressed = control;
+    return true;
+}
+
+bool Autopilot::FocusTap(GameObject* target) {
+    engine::EventSystem* events = engine::EventSystem::Current();
+    if (!events || !target || !events->Focusable(*target)) return false;
+    const GameObject* focus = events->focused();
+    if (focus == target) {
+        PadPress(static_cast<int>(engine::PadButton::A));
+        return true;
+    }
+    // One step of the d-pad toward it (any step gives a first focus), let go next frame.
+    engine::PadButton step = engine::PadButton::DpadDown;
+    if (focus) {
+        const Vec2 from = focus->GetComponent<engine::RectTransform>()->screenRect().center();
+        const Vec2 to = target->GetComponent<engine::RectTransform>()->screenRect().center();
+        const Vec2 d = to - from;
+        step = std::fabs(d.x) > std::fabs(d.y) ? (d.x > 0 ? engine::PadButton::DpadRight : engine::PadButton::DpadLeft)
+                                               : (d.y > 0 ? engine::PadButton::DpadUp : engine::PadButton::DpadDown);
+    }
+    PadPress(static_cast<int>(step));
+    _pressed = "d-pad";
+    return false;
+}
+
+void Autopilot::PadPress(int button) {
+    _padHeld = button;
+    if (button == static_cast<int>(engine::PadButton::RightTrigger)) InputSimulator::PadAxis(engine::PadAxis::RightTrigger, 1);
+    else InputSimulator::PadButtonChanged(static_cast<engine::PadButton>(button), true);
+}
+
+void Autopilot::PadRelease() {
+    if (_padHeld < 0) return;
+    if (_padHeld == static_cast<int>(engine::PadButton::RightTrigger)) InputSimulator::PadAxis(engine::PadAxis::RightTrigger, 0);
+    else InputSimulator::PadButtonChanged(static_cast<engine::PadButton>(_padHeld), false);
+    _padHeld = -1;
 }
 
 }  // namespace app

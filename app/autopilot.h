@@ -33,10 +33,17 @@ public:
         Scope, // sit at the launcher, lean into the scope, then leave the controls to the player
     };
 
+    enum class Input {
+        Touch,       // fingers on the on-screen controls
+        Controller,  // a game controller: sticks, trigger, face buttons, the d-pad and A in menus
+    };
+
     // "", "miss" or "idle"; anything else is refused with the accepted names.
     static Mode ParseMode(const std::string& text);
+    // "", "touch" or "controller"; anything else is refused with the accepted names.
+    static Input ParseInput(const std::string& text);
 
-    explicit Autopilot(Mode mode) : _mode(mode) {}
+    explicit Autopilot(Mode mode, Input input = Input::Touch) : _mode(mode), _input(input) {}
 
     // Queues this frame's touches (and turns of the device); call before each Engine::Step.
     void BeforeFrame(float dt);
@@ -118,6 +125,14 @@ private:
     // Presses a shown button this frame and lets go next frame; false if it is hidden or busy.
     bool Tap(const char* control);
     bool TapAt(engine::Vec2 screen);
+    // The controller's ways of doing the same: the stick deflection that drags the view by the
+    // step this frame; the button bound to a control; a press of A on a control reached by the
+    // d-pad (true once pressed; false while the focus is still on its way).
+    [[nodiscard]] engine::Vec2 PadLookStick(engine::Vec2 step) const;
+    bool PadTap(const char* control);
+    bool FocusTap(engine::GameObject* target);
+    void PadPress(int button);
+    void PadRelease();
     [[nodiscard]] static bool Shown(const char* control);
     [[nodiscard]] static bool InScope();
     // Whether a launched rocket of that side (a tank's, or the player's) is flying.
@@ -129,6 +144,10 @@ private:
     void Enter(Phase p);
 
     Mode _mode;
+    Input _input = Input::Touch;
+    // The controller button held since last frame (a PadButton), or -1.
+    int _padHeld = -1;
+    engine::Vec2 _padStick, _padLook;
     Phase _phase = Phase::Menu;
     float _phaseTime = 0;
     float _dt = 0;

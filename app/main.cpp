@@ -69,6 +69,7 @@ struct Options {
     bool sizeGiven = false;
     bool autopilot = false;
     std::string autopilotMode;
+    std::string autopilotInput;
     // Soak runs: the map's ending does not end the run, and the resident size is printed every
     // so many seconds of game time.
     bool keepRunning = false;
@@ -160,7 +161,7 @@ int RunHeadless(const Options& o, app::ReplaySession* session) {
     engine::SceneManager::LoadSceneNow(0);
     app::OutcomeWatch outcome;
     std::optional<app::Autopilot> pilot;
-    if (o.autopilot) pilot.emplace(app::Autopilot::ParseMode(o.autopilotMode));
+    if (o.autopilot) pilot.emplace(app::Autopilot::ParseMode(o.autopilotMode), app::Autopilot::ParseInput(o.autopilotInput));
     // Without an operator a run is a short look at the map; with one, the map's ending (or a
     // quarter of an hour of game time) ends it.
     // A replay lasts as long as its recording.
@@ -256,12 +257,14 @@ public:
         runtime.headless = false;
         runtime.window = &_window;
         runtime.renderer = &_renderer;
+        // A player's own controller mappings, beside the preferences.
+        runtime.controllerMappings = (engine::PreferenceStore::Main().dataDir() / "gamecontrollerdb.txt").string();
         _modules = engine::Runtime::Install(_e, runtime);
         if (_session) _session->Attach(*_modules.events);
         _ui.Install(*_modules.render, _window);
         engine::SceneManager::LoadSceneNow(0);
         _quality.emplace(engine::PreferenceStore::Main(), *_modules.render);
-        if (o.autopilot) _pilot.emplace(app::Autopilot::ParseMode(o.autopilotMode));
+        if (o.autopilot) _pilot.emplace(app::Autopilot::ParseMode(o.autopilotMode), app::Autopilot::ParseInput(o.autopilotInput));
         // A replay stops where its recording did (a window has no "no frames at all").
         _frameLimit = o.frames.value_or(_capture ? 1 : _replaying ? std::max(1L, static_cast<long>(_session->frames())) : -1);
         _last = SDL_GetPerformanceCounter();
@@ -448,6 +451,9 @@ int main(int argc, char** argv) {
                                              "play with the scripted operator: play (the default), miss (launch past a tank), idle, or scope "
                                              "(into the scope, then the aim is the player's)")
                                  ->expected(0, 1);
+    app.add_option("--autopilot-input", o.autopilotInput,
+                   "what the scripted operator plays with: touch (the on-screen controls, the default) or controller "
+                   "(a game controller's sticks and buttons, the d-pad and A in menus)");
     app.add_flag("--keep-running", o.keepRunning, "headless: play on after the map's ending until --frames (soak runs)");
     app.add_flag("--frame-stats", o.frameStats, "headless: print the mean wall-clock cost of a frame at the end");
     std::string markEveryText, widthText, heightText;
@@ -508,6 +514,7 @@ int main(int argc, char** argv) {
     if (o.autopilot) {
         try {
             (void)app::Autopilot::ParseMode(o.autopilotMode);
+            (void)app::Autopilot::ParseInput(o.autopilotInput);
         } catch (const std::invalid_argument& ex) {
             return BadOption(ex.what());
         }

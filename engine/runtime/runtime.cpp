@@ -25,6 +25,7 @@
 #include "engine/runtime/scene_calls.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/screen.h"
+#include "engine/ui/game_controllers.h"
 #include "engine/ui/sensor_devices.h"
 #include "engine/ui/ui_registration.h"
 
@@ -113,6 +114,8 @@ RuntimeModules Runtime::Install(Engine& engine, const RuntimeOptions& options) {
     Window* window = options.headless ? nullptr : options.window;
     // Gyroscopes belong to the device in the player's hands, which a headless run has not.
     if (window) m.sensors = SensorDevices::Install(engine);
+    // So are its controllers; their input goes through the event system like the rest.
+    if (window) m.controllers = GameControllers::Install(engine, options.controllerMappings);
     engine.AddModule(std::make_unique<RuntimeLink>(window, renderer ? m.render : nullptr));
     if (window) {
         Screen::SetSize(window->width(), window->height());
@@ -151,6 +154,7 @@ void Runtime::HandleSdlEvent(const SDL_Event& event) {
             WindowResized();
     }
     if (SensorDevices* sensors = SensorDevices::Current()) sensors->HandleSdlEvent(event);
+    if (GameControllers* pads = GameControllers::Current()) pads->HandleSdlEvent(event);
     if (events) events->HandleSdlEvent(event);
 }
 

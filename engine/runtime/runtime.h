@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 union SDL_Event;
 
@@ -20,6 +21,7 @@ class PreferenceFlushModule;
 class Renderer;
 class RenderSystem;
 class SceneManager;
+class GameControllers;
 class SensorDevices;
 class Window;
 
@@ -32,6 +34,8 @@ struct RuntimeOptions {
     Renderer* renderer = nullptr;
     // The sound output; by default Null headless and the real device with a window.
     std::optional<AudioMode> audio;
+    // Windowed runs: a file of extra controller mappings, read when it exists.
+    std::string controllerMappings;
 };
 
 // What Install put into the engine. The engine owns them all: they stay alive until after the
@@ -47,6 +51,7 @@ struct RuntimeModules {
     PreferenceFlushModule* preferences = nullptr;
     // Windowed runs only.
     SensorDevices* sensors = nullptr;
+    GameControllers* controllers = nullptr;
 };
 
 // Puts the engine's modules together for the app and for tests: registers every engine type and

@@ -4,6 +4,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/cursor.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_control.h"
@@ -102,6 +105,18 @@ void EventSystem::SensorUpdate(const SensorEvent& event) {
     Enter({0, InputKind::Gyro, static_cast<int64_t>(event.source), event.angularVelocity.x, event.angularVelocity.y,
            event.angularVelocity.z});
 }
+void EventSystem::PadButtonChanged(int slot, PadButton button, bool down) {
+    if (slot < 0 || slot >= kPadSlots || button >= PadButton::Count) return;
+    Enter({0, InputKind::PadButton, slot * kPadButtonStride + static_cast<int64_t>(button), down ? 1.0f : 0.0f});
+}
+void EventSystem::PadButtonCancelled(int slot, PadButton button) {
+    if (slot < 0 || slot >= kPadSlots || button >= PadButton::Count) return;
+    Enter({0, InputKind::PadButton, slot * kPadButtonStride + static_cast<int64_t>(button), -1.0f});
+}
+void EventSystem::PadAxisMoved(int slot, PadAxis axis, float value) {
+    if (slot < 0 || slot >= kPadSlots || axis >= PadAxis::Count) return;
+    Enter({0, InputKind::PadAxis, slot * kPadAxisStride + static_cast<int64_t>(axis), std::clamp(value, -1.0f, 1.0f)});
+}
 void EventSystem::RequestCursorLock(bool locked) { Enter({0, InputKind::CursorLock, locked ? 1 : 0}); }
 
 void EventSystem::CursorLockChanged() { Queue(EventType::LockChanged, 0, {}); }
@@ -153,6 +168,15 @@ void EventSystem::Apply(const InputRecord& r) {
         return;
     case InputKind::Gyro:
         Queue(EventType::Sensor, 0, {}, 0, {static_cast<SensorSource>(r.id), {r.x, r.y, r.z}});
+        return;
+    case InputKind::PadButton: {
+        const int slot = static_cast<int>(r.id / kPadButtonStride);
+        const KeyCode key = PadKey(static_cast<PadButton>(r.id % kPadButtonStride), slot);
+        Queue(r.x > 0 ? EventType::KeyDown : r.x < 0 ? EventType::KeyCancel : EventType::KeyUp, 0, {}, key);
+        return;
+    }
+    case InputKind::PadAxis:
+        Queue(EventType::PadAxis, r.id, {r.x, 0});
         return;
     }
 }
@@ -268,11 +292,15 @@ void EventSystem::OnInput() {
     else _gyro.Clear();
     // The mouse stopped (or was never locked): the look drag is over, like a lifted finger.
     if (!_lockedMotion) EndLockedDrag();
+    PadLook();
+    // A focus whose control went away (its panel closed) is gone; the d-pad starts afresh.
+    if (GameObject* f = _focus.get(); f && !Focusable(*f)) _focus.reset();
 }
 
 void EventSystem::Deliver(const InputEvent& e) {
     switch (e.type) {
     case EventType::PointerDown: {
+        Note(e.pointerId == PointerEventData::kMousePointer ? Device::Mouse : Device::Touch);
         if (!HasRoomFor(e.pointerId)) return;
         if (PointerState* old = Find(e.pointerId); old && old->down) Release(*old, HitObject(old->data.position));
         PointerState& p = Add(e.pointerId);
@@ -300,7 +328,19 @@ void EventSystem::Deliver(const InputEvent& e) {
         return;
     }
     case EventType::KeyDown:
+        Note(IsPadKey(e.key) ? Device::Controller : Device::Keyboard);
         PressKey(e.key);
+        return;
+    case EventType::PadAxis:
+        MovePadAxis(e.pointerId, e.position.x);
+        return;
+    case EventType::KeyCancel:
+        if (PointerState* p = Find(KeyPointer(e.key))) {
+            Release(*p, nullptr);
+            Remove(KeyPointer(e.key));
+        } else {
+            ReleaseKey(e.key);
+        }
         return;
     case EventType::KeyUp:
         ReleaseKey(e.key);
@@ -413,15 +453,19 @@ void EventSystem::Release(PointerState& p, GameObject* over) {
     p.clickTarget.reset();
 }
 
-void EventSystem::MoveLocked(Vec2 delta) {
+void EventSystem::MoveLocked(Vec2 delta) { MoveCentreDrag(kLockedMouse, delta); }
+
+void EventSystem::EndLockedDrag() { EndCentreDrag(kLockedMouse); }
+
+void EventSystem::MoveCentreDrag(int64_t pointerId, Vec2 delta) {
     if (delta == Vec2::zero()) return;
-    PointerState* p = Find(kLockedMouse);
+    PointerState* p = Find(pointerId);
     if (!p) {
         const Vec2 centre = ScreenCentre();
         GameObject* hit = HitObject(centre);
         GameObject* drag = HandlerObject<IDragHandler>(hit);
-        if (!drag || !HasRoomFor(kLockedMouse)) return;
-        p = &Add(kLockedMouse);
+        if (!drag || !HasRoomFor(pointerId)) return;
+        p = &Add(pointerId);
         PointerEventData& d = p->data;
         d.position = centre;
         d.pressPosition = centre;
@@ -440,12 +484,12 @@ void EventSystem::MoveLocked(Vec2 delta) {
     if (GameObject* drag = d.pointerDrag.get()) Execute<IDragHandler>(drag, d, "OnDrag", &IDragHandler::OnDrag);
 }
 
-void EventSystem::EndLockedDrag() {
-    PointerState* p = Find(kLockedMouse);
+void EventSystem::EndCentreDrag(int64_t pointerId) {
+    PointerState* p = Find(pointerId);
     if (!p) return;
     // No press went out, so the release sends only the end-drag.
     Release(*p, nullptr);
-    Remove(kLockedMouse);
+    Remove(pointerId);
 }
 
 void EventSystem::OnLockChanged() {
@@ -471,7 +515,7 @@ void EventSystem::Hover(PointerState& p, GameObject* over) {
 // Keys
 
 void EventSystem::PressKey(KeyCode key) {
-    if (key == keyboard.pauseKey) {
+    if (keyboard.IsPause(key)) {
         try {
             KeyboardControls::onPause.Invoke();
         } catch (const std::exception& e) {
@@ -479,6 +523,7 @@ void EventSystem::PressKey(KeyCode key) {
         }
         return;
     }
+    if (IsPadKey(key) && Navigate(key)) return;
     if (keyboard.DirectionFor(key)) {
         if (std::find(_heldDirectionKeys.begin(), _heldDirectionKeys.end(), key) == _heldDirectionKeys.end())
             _heldDirectionKeys.push_back(key);
@@ -516,21 +561,170 @@ void EventSystem::ReleaseKey(KeyCode key, bool cancel) {
     // control is still on screen.
     GameObject* target = p->data.hovered.get();
     const InputControl* control = target ? target->GetComponent<InputControl>() : nullptr;
-    Release(*p, !cancel && control && control->shown() ? target : nullptr);
+    // A focused control pressed by the controller clicks while it can still be focused.
+    const bool onScreen = control ? control->shown() : target && Focusable(*target);
+    Release(*p, !cancel && onScreen ? target : nullptr);
     Remove(pointerId);
 }
 
 void EventSystem::UpdateKeyDirection() {
-    Vec2 d;
+    Vec2 d = _padMove;
     for (KeyCode k : _heldDirectionKeys)
         if (const DirectionKey* dk = keyboard.DirectionFor(k)) d += dk->direction;
     _keyDirection = Vec2::ClampMagnitude(d, 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Controllers
+
+namespace {
+
+// A stick's deflection with the dead zone cut out and the rest stretched back to 0..1, raised to
+// the curve's power: small pushes fine, full pushes fast.
+Vec2 Shaped(Vec2 v, float deadZone, float curve) {
+    const float m = v.magnitude();
+    if (m <= deadZone || m <= 0.0f) return Vec2::zero();
+    const float t = std::min((m - deadZone) / std::max(1.0f - deadZone, 1e-3f), 1.0f);
+    return v * (std::pow(t, std::max(curve, 0.1f)) / m);
+}
+
+}  // namespace
+
+Vec2 EventSystem::PadLookRate(Vec2 deflection) const { return Shaped(deflection, padDeadZone, padLookCurve) * padLookSpeed; }
+
+void EventSystem::MovePadAxis(int64_t id, float value) {
+    const int slot = static_cast<int>(id / kPadAxisStride);
+    const auto axis = static_cast<PadAxis>(id % kPadAxisStride);
+    _padAxes[slot][static_cast<int>(axis)] = value;
+    if (std::fabs(value) > padDeadZone) Note(Device::Controller);
+    if (axis == PadAxis::LeftTrigger || axis == PadAxis::RightTrigger) {
+        // Pulled past half way it presses; let back under a third it lets go, so a trigger resting
+        // near the middle does not chatter.
+        const int t = axis == PadAxis::LeftTrigger ? 0 : 1;
+        const bool held = _triggerHeld[slot][t] ? value > 0.33f : value > 0.5f;
+        if (held == _triggerHeld[slot][t]) return;
+        _triggerHeld[slot][t] = held;
+        const KeyCode key = PadKey(t == 0 ? PadButton::LeftTrigger : PadButton::RightTrigger, slot);
+        if (held) PressKey(key);
+        else ReleaseKey(key);
+        return;
+    }
+    if (axis == PadAxis::LeftX || axis == PadAxis::LeftY) {
+        Vec2 sum;
+        // Stick y is down-positive; the game's is up.
+        for (const auto& a : _padAxes)
+            sum += Shaped({a[static_cast<int>(PadAxis::LeftX)], -a[static_cast<int>(PadAxis::LeftY)]}, padDeadZone, 1.0f);
+        _padMove = sum;
+        UpdateKeyDirection();
+    }
+}
+
+void EventSystem::PadLook() {
+    Vec2 deflection;
+    for (const auto& a : _padAxes) deflection += {a[static_cast<int>(PadAxis::RightX)], -a[static_cast<int>(PadAxis::RightY)]};
+    const Vec2 rate = PadLookRate(Vec2::ClampMagnitude(deflection, 1.0f));
+    const float dt = std::min(Time::unscaledDeltaTime(), 1.0f / 3.0f);
+    if (rate == Vec2::zero() || dt <= 0.0f) {
+        EndCentreDrag(kPadLook);
+        return;
+    }
+    MoveCentreDrag(kPadLook, rate * dt);
+}
+
+bool EventSystem::Navigate(KeyCode key) {
+    switch (PadButtonOf(key)) {
+    case PadButton::DpadUp: MoveFocus({0, 1}); return true;
+    case PadButton::DpadDown: MoveFocus({0, -1}); return true;
+    case PadButton::DpadLeft: MoveFocus({-1, 0}); return true;
+    case PadButton::DpadRight: MoveFocus({1, 0}); return true;
+    case PadButton::A: {
+        GameObject* f = _focus.get();
+        if (!f || !Focusable(*f)) return false;
+        // Pressed like a key presses its control: held while A is, clicked at its release.
+        const int64_t pointerId = KeyPointer(key);
+        if (Find(pointerId) || !HasRoomFor(pointerId)) return true;
+        PointerState& p = Add(pointerId);
+        p.key = true;
+        const RectTransform* r = f->GetComponent<RectTransform>();
+        p.data.position = r ? r->screenRect().center() : Vec2::zero();
+        Press(p, f, false);
+        return true;
+    }
+    case PadButton::B:
+        if (!_focus) return false;
+        _focus.reset();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool EventSystem::Focusable(const GameObject& object) const {
+    if (!object.activeInHierarchy()) return false;
+    const Button* button = object.GetComponent<Button>();
+    const Slider* slider = object.GetComponent<Slider>();
+    if (!(button && button->isActiveAndEnabled() && button->interactable()) && !(slider && slider->isActiveAndEnabled()))
+        return false;
+    for (const Transform* t = object.transform(); t; t = t->parent())
+        if (t->gameObject()->GetComponent<InputControl>()) return false;
+    const RectTransform* r = object.GetComponent<RectTransform>();
+    if (!r) return false;
+    // On top where it sits: the hit at its middle is the control or a part of it.
+    const Graphic* hit = Raycast(r->screenRect().center());
+    for (const Transform* t = hit ? hit->gameObject()->transform() : nullptr; t; t = t->parent())
+        if (t->gameObject() == &object) return true;
+    return false;
+}
+
+void EventSystem::MoveFocus(Vec2 direction) {
+    GameObject* from = _focus.get();
+    if (from && !Focusable(*from)) from = nullptr;
+    // Left and right on a focused slider move its value by a tenth.
+    if (from && direction.y == 0.0f) {
+        if (Slider* slider = from->GetComponent<Slider>()) {
+            slider->set_value(slider->value() + direction.x * (slider->maxValue - slider->minValue) * 0.1f);
+            return;
+        }
+    }
+    const RectTransform* fromRect = from ? from->GetComponent<RectTransform>() : nullptr;
+    const Vec2 origin = fromRect ? fromRect->screenRect().center() : Vec2::zero();
+    GameObject* best = nullptr;
+    float bestScore = 0;
+    auto consider = [&](GameObject* o) {
+        if (o == from || !Focusable(*o)) return;
+        const Vec2 c = o->GetComponent<RectTransform>()->screenRect().center();
+        float score;
+        if (!fromRect) {
+            // Nothing focused yet: the top-left control on screen.
+            score = -c.y * 4.0f + c.x;
+        } else {
+            const Vec2 d = c - origin;
+            const float along = Vec2::Dot(d, direction);
+            const float across = std::fabs(Vec2::Dot(d, {direction.y, -direction.x}));
+            // Within a cone of about 63 degrees either side of the pressed direction.
+            if (along <= 0.0f || across > along * 2.0f) return;
+            score = along + across * 2.0f;
+        }
+        if (!best || score < bestScore) {
+            best = o;
+            bestScore = score;
+        }
+    };
+    for (Button* b : FindObjectsOfType<Button>()) consider(b->gameObject());
+    for (Slider* s : FindObjectsOfType<Slider>()) consider(s->gameObject());
+    if (best) _focus = best;
 }
 
 void EventSystem::ReleaseEverything(bool cancel) {
     // A device turned while the game was away says nothing about how it turns now.
     _gyro.Clear();
     _heldDirectionKeys.clear();
+    // Controllers report their sticks again when they next move.
+    for (auto& a : _padAxes)
+        for (float& v : a) v = 0;
+    for (auto& t : _triggerHeld) t[0] = t[1] = false;
+    _padMove = Vec2::zero();
+    EndCentreDrag(kPadLook);
     UpdateKeyDirection();
     for (size_t i = _pointers.size(); i-- > 0;) {
         if (i >= _pointers.size()) continue;

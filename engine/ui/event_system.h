@@ -5,6 +5,7 @@
 #include "engine/ui/gyro_reading.h"
 #include "engine/ui/input_record.h"
 #include "engine/ui/keyboard_controls.h"
+#include "engine/ui/pad_input.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/sensor_event.h"
 
@@ -93,6 +94,13 @@ public:
     void LockedMouseButton(bool down);
     // A gyroscope reading.
     void SensorUpdate(const SensorEvent& event);
+    // A game controller's button or axis (slot 0 to kPadSlots - 1: which controller). Buttons
+    // press controls through the bindings like keys; the left stick adds to the stick direction,
+    // the right stick looks; the triggers also press as the buttons LeftTrigger and RightTrigger.
+    void PadButtonChanged(int slot, PadButton button, bool down);
+    // The button's press ends without a click (its controller went away while it was held).
+    void PadButtonCancelled(int slot, PadButton button);
+    void PadAxisMoved(int slot, PadAxis axis, float value);
     // Cursor calls this when the lock changes, so the change takes its place among the queued
     // events: motion queued before it still drags, and the drag ends right there.
     void CursorLockChanged();
@@ -121,8 +129,32 @@ public:
     [[nodiscard]] Vec2 MousePosition(std::uint32_t windowId, int x, int y) const;
     // The topmost shown raycast-target graphic under the point, or nullptr.
     [[nodiscard]] Graphic* Raycast(Vec2 screenPosition) const;
-    // The keyboard's stick direction: held direction keys, length at most 1.
+    // The keyboard's and controllers' stick direction: held direction keys and the left sticks,
+    // length at most 1.
     [[nodiscard]] Vec2 keyboardDirection() const { return _keyDirection; }
+
+    // The right stick looks as a finger dragging on the view does (the virtual pointer kPadLook,
+    // on the object under the screen centre): a deflection past padDeadZone, rescaled to 0..1 and
+    // raised to padLookCurve, drags padLookSpeed screen pixels a second at most.
+    float padLookSpeed = 700;
+    float padLookCurve = 2;
+    float padDeadZone = 0.2f;
+    static constexpr int64_t kPadLook = -3;
+    // The stick's look drag this frame for a raw deflection (before the frame time).
+    [[nodiscard]] Vec2 PadLookRate(Vec2 deflection) const;
+
+    enum class Device : std::uint8_t { Touch, Mouse, Keyboard, Controller };
+    // What the player used last: prompts name a controller's buttons while it is one, and the
+    // touch controls stay out of sight until the next touch.
+    [[nodiscard]] Device lastDevice() const { return _lastDevice; }
+    [[nodiscard]] bool controllerInUse() const { return _lastDevice == Device::Controller; }
+
+    // The control the controller's focus is on (the d-pad moves it between the buttons and
+    // sliders on screen, A presses it, B lets it go), or null.
+    [[nodiscard]] GameObject* focused() const { return _focus.get(); }
+    // Whether the d-pad can focus the object: an interactable button or slider on screen, not
+    // covered by another control, and not one of the named controls the bindings press.
+    [[nodiscard]] bool Focusable(const GameObject& object) const;
     // The live record of a pointer that is down (or the hovering mouse), or nullptr.
     [[nodiscard]] const PointerEventData* pointer(int64_t pointerId) const;
     [[nodiscard]] bool IsPointerDown(int64_t pointerId) const;
@@ -141,7 +173,8 @@ private:
     friend class InputJournal;
     explicit EventSystem(Engine& engine);
     enum class EventType : std::uint8_t {
-        PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ReleaseAll, ReleaseHeld, LockedMove, LockChanged, Sensor
+        PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ReleaseAll, ReleaseHeld, LockedMove, LockChanged, Sensor,
+        PadAxis, KeyCancel
     };
     struct InputEvent {
         EventType type;
@@ -173,6 +206,16 @@ private:
     void Release(PointerState& p, GameObject* over);
     void MoveLocked(Vec2 delta);
     void EndLockedDrag();
+    // A drag of a virtual pointer on the object under the screen centre (the locked mouse, the
+    // right stick); the first motion begins it.
+    void MoveCentreDrag(int64_t pointerId, Vec2 delta);
+    void EndCentreDrag(int64_t pointerId);
+    void MovePadAxis(int64_t id, float value);
+    void PadLook();
+    // A controller button's meaning for the focus (d-pad, A, B); true when it took the button.
+    bool Navigate(KeyCode key);
+    void MoveFocus(Vec2 direction);
+    void Note(Device device) { _lastDevice = device; }
     void OnLockChanged();
     void Hover(PointerState& p, GameObject* over);
     void PressKey(KeyCode key);
@@ -202,6 +245,12 @@ private:
     Vec2 _keyDirection;
     // Whether the batch being delivered brought locked motion; a batch without ends the drag.
     bool _lockedMotion = false;
+    // The controllers' axes by slot, their left sticks' sum, and the triggers held as buttons.
+    float _padAxes[kPadSlots][kPadAxisStride]{};
+    bool _triggerHeld[kPadSlots][2]{};
+    Vec2 _padMove;
+    Ref<GameObject> _focus;
+    Device _lastDevice = Device::Touch;
     GyroReading _gyro;
     // Asked for in the frame being run, and in the one before it (whose request holds now).
     bool _gyroAsked = false;

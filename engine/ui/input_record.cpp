@@ -1,6 +1,7 @@
 #include "engine/ui/input_record.h"
 
 #include "engine/core/assert.h"
+#include "engine/ui/pad_input.h"
 #include "engine/ui/sensor_event.h"
 
 #include <array>
@@ -32,6 +33,8 @@ constexpr std::array kKinds{
     InputKindInfo{InputKind::CursorLock, "cursor-lock", kInputId, 0, 1},
     InputKindInfo{InputKind::Gyro, "gyro", kInputId | kInputX | kInputY | kInputZ, 0, kSensorSources - 1, -kRadiansPerSecond,
                   kRadiansPerSecond},
+    InputKindInfo{InputKind::PadButton, "pad-button", kInputId | kInputX, 0, kPadSlots * kPadButtonStride - 1, -1, 1, true},
+    InputKindInfo{InputKind::PadAxis, "pad-axis", kInputId | kInputX, 0, kPadSlots * kPadAxisStride - 1, -1, 1},
 };
 
 constexpr bool InEnumeratorOrder() {

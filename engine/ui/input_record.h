@@ -24,6 +24,9 @@ enum class InputKind : std::uint8_t {
     ScreenSize,    // x, y: the new size of the screen in pixels (the window was resized)
     CursorLock,    // id: 1 the player asked for the pointer to be held (and hidden), 0 let go
     Gyro,          // id: SensorSource, x, y, z: a gyroscope's turn rate, radians per second (SensorEvent)
+    PadButton,     // id: controller slot × kPadButtonStride + button (PadButton), x: 1 pressed, 0 released, -1 let go without
+                   // a click (the controller was unplugged)
+    PadAxis,       // id: controller slot × kPadAxisStride + axis (PadAxis), x: -1 to 1 (a trigger 0 to 1)
 };
 
 // Which of a record's fields a kind uses, so files write and read only those.

@@ -65,6 +65,14 @@ void InputSimulator::SensorUpdate(const SensorEvent& event) {
     if (EventSystem* e = Events()) e->SensorUpdate(event);
 }
 
+void InputSimulator::PadButtonChanged(PadButton button, bool down, int slot) {
+    if (EventSystem* e = Events()) e->PadButtonChanged(slot, button, down);
+}
+
+void InputSimulator::PadAxis(engine::PadAxis axis, float value, int slot) {
+    if (EventSystem* e = Events()) e->PadAxisMoved(slot, axis, value);
+}
+
 Vec2 InputSimulator::CenterOf(const RectTransform& rect) { return rect.screenRect().center(); }
 
 }  // namespace engine

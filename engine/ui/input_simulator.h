@@ -2,6 +2,7 @@
 
 #include "engine/math/vec2.h"
 #include "engine/ui/keyboard_controls.h"
+#include "engine/ui/pad_input.h"
 #include "engine/ui/sensor_event.h"
 
 #include <cstdint>
@@ -35,6 +36,10 @@ public:
     // A gyroscope reading, as the platform's would arrive; it counts only while a reader keeps
     // the gyroscope on (EventSystem::WantGyro).
     static void SensorUpdate(const SensorEvent& event);
+    // A game controller's button and axis (the first controller unless a slot is given), as
+    // its events would arrive.
+    static void PadButtonChanged(PadButton button, bool down, int slot = 0);
+    static void PadAxis(engine::PadAxis axis, float value, int slot = 0);
 
     // The centre of a control on screen, where a finger would touch it.
     [[nodiscard]] static Vec2 CenterOf(const RectTransform& rect);

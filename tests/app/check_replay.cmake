@@ -1,4 +1,4 @@
-# cmake -DEXE=crosswire -DWORK=folder [-DWINDOW=1] [-DPREFS="--pref-int;gyro=1"] -P check_replay.cmake
+# cmake -DEXE=crosswire -DWORK=folder [-DWINDOW=1] [-DPREFS="--pref-int;gyro=1"] [-DNO_TOUCH=1] -P check_replay.cmake
 # Records the autopilot's run of the map (in a window under Xvfb when WINDOW is set, with the
 # extra preference options PREFS), replays the file headless on a fresh data folder without them,
 # and requires the same last lines: the state's hash and the outcome with its frame count. Then
@@ -50,11 +50,15 @@ if(NOT after_hash STREQUAL player_hash OR NOT left_over STREQUAL "prefs.json")
   message(FATAL_ERROR "the replay changed the player's data folder (it holds: ${left_over}):\n${after}")
 endif()
 
-# One digit of the first pointer event's position, changed.
+# A run played on the controller holds no touch at all.
 file(READ ${recording} text)
-string(REGEX MATCH "\n[0-9]+ pointer-[a-z]+ -?[0-9]+ [0-9]" event "${text}")
+if(NO_TOUCH AND text MATCHES "\n[0-9]+ pointer-")
+  message(FATAL_ERROR "the controller's run holds pointer events")
+endif()
+# One digit of the first pointer (or controller) event, changed.
+string(REGEX MATCH "\n[0-9]+ (pointer-[a-z]+|pad-axis) -?[0-9]+ -?[0-9]" event "${text}")
 if(NOT event)
-  message(FATAL_ERROR "the recording holds no pointer event")
+  message(FATAL_ERROR "the recording holds no pointer or controller event")
 endif()
 string(LENGTH "${event}" n)
 math(EXPR last "${n} - 1")

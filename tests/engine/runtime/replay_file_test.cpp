@@ -100,12 +100,15 @@ TEST(ReplayFileTest, EverythingComesBackExactlyFromTheText) {
 
 TEST(ReplayFileTest, AFileThatIsNotThisFormatOrVersionOrIsDamagedIsRefusedWithItsReason) {
     const std::string good = Sample().Text();
-    const std::string kEnd = fmt::format("end 9 {}\n", Sample().events.size());
+    const size_t events = Sample().events.size();
+    const std::string kEnd = fmt::format("end 9 {}\n", events);
     const std::string body = good.substr(0, good.rfind("checksum "));
+    // The frame count is at least the last event's frame.
+    const uint64_t lastFrame = Sample().events.back().frame;
     struct Case {
         const char* what;
         std::string text;
-        const char* reason;
+        std::string reason;
     };
     const Case cases[] = {
         {"another kind of file", "{\"tutorial\": 1}\n", "not a replay file"},
@@ -120,15 +123,15 @@ TEST(ReplayFileTest, AFileThatIsNotThisFormatOrVersionOrIsDamagedIsRefusedWithIt
         {"the checksum changed", good.substr(0, good.size() - 2) + (good[good.size() - 2] == '0' ? "1\n" : "0\n"),
          "checksum does not match"},
         {"a line missing", Signed(Replace(good, "windowed 1\n", "")), "line 6: expected 'windowed'"},
-        {"fewer events than counted", Signed(Replace(good, kEnd, fmt::format("end 9 {}\n", Sample().events.size() + 1))),
-         "12 events counted, 11 in the file"},
+        {"fewer events than counted", Signed(Replace(good, kEnd, fmt::format("end 9 {}\n", events + 1))),
+         fmt::format("{} events counted, {} in the file", events + 1, events)},
         {"more lines after the end", Signed(body + "9 release-all\n"), "more lines after the end"},
         {"no end before the checksum", Signed(Replace(good, kEnd, "")), "no end line before its checksum"},
         {"a mark whose checksum is wrong", Signed(Replace(good, kEnd, "through 5 0123456789abcdef\n" + kEnd)),
          "the checksum of a mark does not match"},
         {"an unknown event", Signed(Replace(good, " release-all", " shake")), "unknown event kind 'shake'"},
-        {"an event past the last frame", Signed(Replace(good, kEnd, fmt::format("end 4 {}\n", Sample().events.size()))),
-         "the number of frames must be a number from 5 to"},
+        {"an event past the last frame", Signed(Replace(good, kEnd, fmt::format("end {} {}\n", lastFrame - 1, events))),
+         fmt::format("the number of frames must be a number from {} to", lastFrame)},
         {"events out of order", Signed(Replace(good, "\n4 cursor-lock", "\n1 cursor-lock")), "out of frame order"},
         {"a field too many", Signed(Replace(good, " release-all\n", " release-all 1\n")), "unexpected '1' at the end"},
         {"a field missing", Signed(Replace(good, " key-down -2147483648\n", " key-down\n")), "the event's id is missing"},
@@ -179,19 +182,20 @@ TEST(ReplayFileTest, TextQuotedFromTheFileComesWithItsControlsEscaped) {
 
 TEST(ReplayFileTest, CountsAndSizesBeyondTheBoundsAreRefusedBeforeAnythingIsKept) {
     const std::string good = Sample().Text();
-    const std::string kEnd = fmt::format("end 9 {}\n", Sample().events.size());
+    const size_t events = Sample().events.size();
+    const std::string kEnd = fmt::format("end 9 {}\n", events);
     struct Case {
         const char* what;
         std::string text;
-        const char* reason;
+        std::string reason;
     };
     const Case cases[] = {
         {"too many events", Signed(Replace(good, kEnd, fmt::format("end 9 {}\n", ReplayFile::kMaxEvents + 1))),
          "the number of events must be a number from 0 to 4194304"},
-        {"more events counted than the file holds", Signed(Replace(good, kEnd, "end 9 4000000\n")), "4000000 events counted, 11 in the file"},
+        {"more events counted than the file holds", Signed(Replace(good, kEnd, "end 9 4000000\n")), fmt::format("4000000 events counted, {} in the file", events)},
         {"too many preferences", Signed(Replace(good, "preferences 5\n", "preferences 4097\n")),
          "the number of preferences must be a number from 0 to 4096"},
-        {"too many frames", Signed(Replace(good, kEnd, "end 1000000001 11\n")), "the number of frames must be"},
+        {"too many frames", Signed(Replace(good, kEnd, fmt::format("end 1000000001 {}\n", events))), "the number of frames must be"},
         {"a line too long", Signed(Replace(good, "pref int tutorial", "pref int " + std::string(ReplayFile::kMaxLineBytes, 'k'))),
          "longer than 65536 bytes"},
         {"a long game version", Signed(Replace(good, "game 1.2.3", "game " + std::string(65, 'v'))), "the game version is longer than 64 bytes"},

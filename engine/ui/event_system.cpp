@@ -71,7 +71,7 @@ Vec2 ScreenCentre() { return {static_cast<float>(Screen::width()) * 0.5f, static
 
 }  // namespace
 
-EventSystem::EventSystem(Engine& engine) : _engine(&engine) {
+EventSystem::EventSystem(Engine& engine) : keyboard(KeyboardControls::Provided()), _engine(&engine) {
     _queue.reserve(64);
     _batch.reserve(64);
     _pointers.reserve(16);
@@ -515,6 +515,15 @@ void EventSystem::Hover(PointerState& p, GameObject* over) {
 // Keys
 
 void EventSystem::PressKey(KeyCode key) {
+    if (KeyboardControls::onCapture && !IsPadKey(key)) {
+        const auto capture = std::exchange(KeyboardControls::onCapture, nullptr);
+        try {
+            capture(key);
+        } catch (const std::exception& e) {
+            Log::Error("key capture threw: {}", e.what());
+        }
+        return;
+    }
     if (keyboard.IsPause(key)) {
         try {
             KeyboardControls::onPause.Invoke();

@@ -7,6 +7,7 @@
 #include <SDL_keycode.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,20 +44,22 @@ struct DirectionKey {
     Vec2 direction;
 };
 
-// Desktop habits: which keys press which on-screen controls, which keys push the stick, and the
-// key that asks for the pause menu.
+// Which keys (and controller buttons) press which on-screen controls, which push the stick, and
+// which ask for the pause menu. The engine ships none: the game supplies its table (Provide), and
+// every event system starts with what the provider gives at that moment.
 struct KeyboardControls {
-    std::vector<KeyBinding> buttons{
-        {SDLK_e, "Use"}, {SDLK_t, "Take"}, {SDLK_f, "Fire"}, {SDLK_SPACE, "Fire"}, {SDLK_q, "Exit"},
-        {PadKey(PadButton::A), "Use"}, {PadKey(PadButton::X), "Take"}, {PadKey(PadButton::B), "Exit"},
-        {PadKey(PadButton::RightTrigger), "Fire"}, {PadKey(PadButton::RightShoulder), "Fire"},
-    };
-    std::vector<DirectionKey> directions{
-        {SDLK_w, {0, 1}},  {SDLK_UP, {0, 1}},    {SDLK_s, {0, -1}},    {SDLK_DOWN, {0, -1}},
-        {SDLK_a, {-1, 0}}, {SDLK_LEFT, {-1, 0}}, {SDLK_d, {1, 0}},     {SDLK_RIGHT, {1, 0}},
-    };
-    // Keys (and controller buttons) that ask for the pause menu.
-    std::vector<KeyCode> pauseKeys{SDLK_ESCAPE, PadKey(PadButton::Start)};
+    std::vector<KeyBinding> buttons;
+    std::vector<DirectionKey> directions;
+    std::vector<KeyCode> pauseKeys;
+
+    // The game's table for event systems made from now on (and the caller may also set a live
+    // system's `keyboard`); an empty function leaves new systems without keys.
+    static void Provide(std::function<KeyboardControls()> provider) { Provider() = std::move(provider); }
+    [[nodiscard]] static KeyboardControls Provided() { return Provider() ? Provider()() : KeyboardControls{}; }
+
+    // While set, the next key pressed goes to it instead of any control (a settings screen waiting
+    // for the key to bind); it is cleared before it is called.
+    static inline std::function<void(KeyCode)> onCapture;
 
     // Raised (during input delivery, before the frame steps) when the pause key goes down.
     static inline Action<> onPause;
@@ -79,6 +82,12 @@ struct KeyboardControls {
         for (const DirectionKey& d : directions)
             if (d.key == key) return &d;
         return nullptr;
+    }
+
+private:
+    static std::function<KeyboardControls()>& Provider() {
+        static std::function<KeyboardControls()> provider;
+        return provider;
     }
 };
 

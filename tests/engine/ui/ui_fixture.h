@@ -6,6 +6,8 @@
 #include "engine/ui/input_simulator.h"
 #include "engine/ui/ui_image.h"
 
+#include <SDL_keycode.h>
+
 #include <string>
 #include <vector>
 
@@ -50,11 +52,27 @@ private:
     }
 };
 
+// The desktop keys the engine's tests press (the engine ships no table of its own): E, T, F or
+// Space, Q on the controls of those names, WASD and the arrows walk, Esc pauses; and the
+// controller's A, X, B, the right trigger or shoulder, Start.
+inline engine::KeyboardControls DesktopKeys() {
+    using engine::PadButton;
+    using engine::PadKey;
+    engine::KeyboardControls k;
+    k.buttons = {{SDLK_e, "Use"}, {SDLK_t, "Take"}, {SDLK_f, "Fire"}, {SDLK_SPACE, "Fire"}, {SDLK_q, "Exit"},
+                 {PadKey(PadButton::A), "Use"}, {PadKey(PadButton::X), "Take"}, {PadKey(PadButton::B), "Exit"},
+                 {PadKey(PadButton::RightTrigger), "Fire"}, {PadKey(PadButton::RightShoulder), "Fire"}};
+    k.directions = {{SDLK_w, {0, 1}},  {SDLK_UP, {0, 1}},    {SDLK_s, {0, -1}}, {SDLK_DOWN, {0, -1}},
+                    {SDLK_a, {-1, 0}}, {SDLK_LEFT, {-1, 0}}, {SDLK_d, {1, 0}},  {SDLK_RIGHT, {1, 0}}};
+    k.pauseKeys = {SDLK_ESCAPE, PadKey(PadButton::Start)};
+    return k;
+}
+
 // A headless engine with an event system, a 1920 x 1080 screen and one canvas at that
 // reference resolution, so canvas units are pixels until a test resizes the screen.
 class UiFixture : public testing_support::CanvasFixture {
 protected:
-    UiFixture() : CanvasFixture(1920, 1080) {}
+    UiFixture() : CanvasFixture(1920, 1080) { events.keyboard = DesktopKeys(); }
 
     // MakeRect plus an image and a recorder writing into the journal under the object's name.
     engine::UIImage* MakeImage(const std::string& name, engine::Vec2 pos, engine::Vec2 size,

@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/virtual_joystick.h"
 #include "engine/ui/cursor.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_control.h"
@@ -668,14 +669,30 @@ bool EventSystem::Navigate(KeyCode key) {
     }
 }
 
+bool EventSystem::IsTouchControl(const Graphic& graphic) const {
+    for (const Transform* t = graphic.transform(); t; t = t->parent()) {
+        const GameObject* o = t->gameObject();
+        if (const InputControl* c = o->GetComponent<InputControl>()) {
+            if (o->GetComponent<VirtualJoystick>()) return true;
+            for (const KeyBinding& b : keyboard.buttons)
+                if (b.control == c->id) return true;
+            return false;
+        }
+    }
+    return false;
+}
+
 bool EventSystem::Focusable(const GameObject& object) const {
     if (!object.activeInHierarchy()) return false;
     const Button* button = object.GetComponent<Button>();
     const Slider* slider = object.GetComponent<Slider>();
     if (!(button && button->isActiveAndEnabled() && button->interactable()) && !(slider && slider->isActiveAndEnabled()))
         return false;
+    // The controls the bindings press are the buttons' business, not the focus's.
     for (const Transform* t = object.transform(); t; t = t->parent())
-        if (t->gameObject()->GetComponent<InputControl>()) return false;
+        if (const InputControl* c = t->gameObject()->GetComponent<InputControl>())
+            for (const KeyBinding& b : keyboard.buttons)
+                if (b.control == c->id) return false;
     const RectTransform* r = object.GetComponent<RectTransform>();
     if (!r) return false;
     // On top where it sits: the hit at its middle is the control or a part of it.

@@ -155,6 +155,9 @@ public:
     // Whether the d-pad can focus the object: an interactable button or slider on screen, not
     // covered by another control, and not one of the named controls the bindings press.
     [[nodiscard]] bool Focusable(const GameObject& object) const;
+    // Whether the graphic is part of a touch control the bindings press (or the stick): what
+    // stays out of sight while a controller is in use.
+    [[nodiscard]] bool IsTouchControl(const Graphic& graphic) const;
     // The live record of a pointer that is down (or the hovering mouse), or nullptr.
     [[nodiscard]] const PointerEventData* pointer(int64_t pointerId) const;
     [[nodiscard]] bool IsPointerDown(int64_t pointerId) const;

@@ -4,6 +4,8 @@
 #include "engine/math/mathf.h"
 #include "engine/text/font_family.h"
 #include "engine/ui_draw/atlas_passes.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/input_control.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
@@ -67,7 +69,15 @@ void UiDrawList::Emit() {
     _stats = {};
     const UvRect uv = _fonts.atlas().Uv(_disc);
     _discUv = uv;
-    ForEachGraphicInDrawOrder(_canvasScratch, [this](Graphic& g) { EmitGraphic(g); });
+    const EventSystem* events = EventSystem::Current();
+    // While a controller plays, the touch controls stay out of sight (they still work, so the
+    // first touch finds them and brings them back).
+    const bool hideTouch = events && events->controllerInUse();
+    ForEachGraphicInDrawOrder(_canvasScratch, [this, hideTouch, events](Graphic& g) {
+        if (hideTouch && events->IsTouchControl(g)) return;
+        EmitGraphic(g);
+    });
+    if (const GameObject* focus = events ? events->focused() : nullptr) EmitFocus(*focus);
     _stats.quads = static_cast<int>(_vertices.size() / 4);
     _stats.batches = static_cast<int>(_batches.size());
 }
@@ -83,6 +93,19 @@ void UiDrawList::EmitGraphic(Graphic& g) {
         slider && (!slider->fillRect || !slider->handleRect) && g.GetComponent<Graphic>() == &g) {
         EmitSliderState(g);
     }
+}
+
+void UiDrawList::EmitFocus(const GameObject& focus) {
+    const RectTransform* r = focus.GetComponent<RectTransform>();
+    if (!r) return;
+    const UIRect rect = r->screenRect();
+    // A frame a little outside the control, thick enough to see from a sofa.
+    const float t = std::max(3.0f, std::min(rect.width, rect.height) * 0.06f);
+    const float x = rect.x - t, y = rect.y - t, w = rect.width + 2 * t, h = rect.height + 2 * t;
+    EmitShape(x, y, w, t, ImageShape::Rect, 0, kFocusColour);
+    EmitShape(x, y + h - t, w, t, ImageShape::Rect, 0, kFocusColour);
+    EmitShape(x, y + t, t, h - 2 * t, ImageShape::Rect, 0, kFocusColour);
+    EmitShape(x + w - t, y + t, t, h - 2 * t, ImageShape::Rect, 0, kFocusColour);
 }
 
 void UiDrawList::EmitImage(const UIImage& image) {

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class GameObject;
+
 class Canvas;
 class FontFamily;
 class Graphic;
@@ -68,6 +70,7 @@ public:
     static constexpr int kDiscSize = 128;
     // Sliders without fill or handle parts of their own are drawn with these.
     static constexpr TextColor kSliderFill{0.26f, 0.62f, 1.0f, 1.0f};
+    static constexpr TextColor kFocusColour{1.0f, 0.84f, 0.1f, 1.0f};
     static constexpr TextColor kSliderHandle{1.0f, 1.0f, 1.0f, 1.0f};
 
 private:
@@ -82,6 +85,8 @@ private:
     void Emit();
     void EmitGraphic(Graphic& g);
     void EmitImage(const UIImage& image);
+    // The controller's focus: a bright frame around the focused control.
+    void EmitFocus(const GameObject& focus);
     void EmitSliderState(const Graphic& g);
     void EmitLabel(const Label& label);
     // Lays the text out again, smaller, until it fits the label's box or reaches its floor.

@@ -26,6 +26,7 @@
 #include "engine/ui_draw/ui_renderer.h"
 #include "game/Mediation/analytics.h"
 #include "game/Scripts/Enemy/enemy_counter.h"
+#include "game/Scripts/Settings/settings.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -148,6 +149,13 @@ void ApplyPreferenceOptions(const Options& o, engine::PreferenceStore& prefs) {
     }
 }
 
+// The controller's look settings, as the player left them, for the frame about to run.
+void ApplyPadLook(engine::EventSystem& events) {
+    constexpr float kFullPushPixelsPerSecond = 700.0f;
+    events.padLookSpeed = kFullPushPixelsPerSecond * Settings::padLookSensitive();
+    events.padLookCurve = Settings::padLookCurve();
+}
+
 // Runs frames back to back with a fixed frame time: no pacing, so a run with a seed repeats
 // exactly and goes as fast as the machine allows.
 int RunHeadless(const Options& o, app::ReplaySession* session) {
@@ -171,6 +179,7 @@ int RunHeadless(const Options& o, app::ReplaySession* session) {
     double nextMark = o.markEvery;
     const auto loopStart = std::chrono::steady_clock::now();
     while (frame < frames && (o.keepRunning || !outcome.decided()) && !engine::Application::quitRequested()) {
+        ApplyPadLook(events);
         if (session) session->BeforeFrame(events);
         if (pilot) pilot->BeforeFrame(o.fixedDt);
         e.Step(o.fixedDt);
@@ -301,6 +310,7 @@ public:
         // frame time, so they repeat.
         const float dt = _capture || _pilot || _session ? _o.fixedDt : measured;
         if (_session) _session->BeforeFrame(*_modules.events);
+        ApplyPadLook(*_modules.events);
         if (_pilot) _pilot->BeforeFrame(dt);
         const Uint64 stepStart = SDL_GetPerformanceCounter();
         _e.Step(dt);

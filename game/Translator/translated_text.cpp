@@ -28,8 +28,26 @@ void TranslatedText::SetId(const std::string& newId) {
 }
 
 void TranslatedText::ReloadText() {
-    if (engine::Label* label = uiText.get()) label->set_text(text);
-    if (engine::TextMesh* mesh = textMesh.get()) mesh->text = text;
+    const std::string shown = FillMarks(text);
+    if (engine::Label* label = uiText.get()) label->set_text(shown);
+    if (engine::TextMesh* mesh = textMesh.get()) mesh->text = shown;
+}
+
+std::string TranslatedText::FillMarks(const std::string& text) {
+    if (text.find("[[") == std::string::npos) return text;
+    std::string out;
+    size_t at = 0;
+    while (true) {
+        const size_t open = text.find("[[", at);
+        const size_t close = open == std::string::npos ? open : text.find("]]", open + 2);
+        if (close == std::string::npos) break;
+        out.append(text, at, open - at);
+        const std::string_view name(text.data() + open + 2, close - open - 2);
+        if (MarkSource()) out += MarkSource()(name);
+        at = close + 2;
+    }
+    out.append(text, at, std::string::npos);
+    return out;
 }
 
 void TranslatedText::SetValue(const std::optional<std::vector<std::string>>& values) {

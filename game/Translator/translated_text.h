@@ -8,7 +8,9 @@
 #include "engine/ui/label.h"
 #include "engine/ui/text_mesh.h"
 
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,11 +40,23 @@ public:
 
     static void Register(engine::TypeBuilder<TranslatedText>& t);
 
+    // Marks "[[Name]]" in a text become what this returns for Name (the game names the key or
+    // controller button bound to a control there), read each time the text is shown; without a
+    // source, or for an empty answer, the mark goes away.
+    static void SetMarkSource(std::function<std::string(std::string_view)> source) { MarkSource() = std::move(source); }
+    // The text with its marks filled in.
+    [[nodiscard]] static std::string FillMarks(const std::string& text);
+
 protected:
     void OnCreate() override;
     void OnActivate() override;
 
 private:
+    static std::function<std::string(std::string_view)>& MarkSource() {
+        static std::function<std::string(std::string_view)> source;
+        return source;
+    }
+
     std::string text;
     engine::Ref<engine::Label> uiText;
     engine::Ref<engine::TextMesh> textMesh;

@@ -1,4 +1,5 @@
 #include "game/Scripts/Enemy/enemy.h"
+#include "game/Scripts/controller_rumble.h"
 
 #include "game/Scripts/Enemy/enemy_counter.h"
 #include "game/Scripts/Ptyr/bomb.h"
@@ -27,6 +28,7 @@ void Enemy::OnBombDetonate(Bomb* bomb, engine::ContactPoint /*contactPoint*/) {
     // would kill the wreck a second time.
     if (_dead) return;
     _dead = true;
+    controller_rumble::Hit();
 
     onDetonate.Invoke();
     onKilled.Invoke(*this);

@@ -1,4 +1,5 @@
 #include "game/Scripts/Player/player.h"
+#include "game/Scripts/controller_rumble.h"
 
 #include "game/Scripts/Player/i_useable.h"
 #include "game/Scripts/Ptyr/bomb.h"
@@ -297,6 +298,7 @@ void Player::Death(engine::Vec3 force) {
     // A second blast in reach of a dead body would raise the death (and the loss) again.
     if (_dead) return;
     _dead = true;
+    controller_rumble::Death();
     onDeath.Invoke();
     if (engine::RigidBody* body = rigidbody()) {
         body->isKinematic = false;

@@ -1,4 +1,5 @@
 #include "game/Scripts/Ptyr/ptyr.h"
+#include "game/Scripts/controller_rumble.h"
 
 #include "game/Scripts/Ptyr/gyro_aim.h"
 #include "game/Scripts/UI/eyes_axis.h"
@@ -201,6 +202,7 @@ void Ptyr::Fire() {
     if (Player* p = controller.get()) IgnoreContacts(ColliderOf(copy), ColliderOf(p));
     copy->gameObject()->SetActive(true);
     copy->Fire();
+    controller_rumble::Launch();
     // The copy steers to the crosshair from its first physics step, not to the world origin.
     ControlRocket();
 

@@ -1,5 +1,7 @@
 #include "game/Scripts/Settings/key_bindings.h"
 
+#include "game/Translator/translated_text.h"
+
 #include "engine/core/log.h"
 #include "engine/platform/preference_store.h"
 #include "engine/ui/event_system.h"
@@ -86,8 +88,14 @@ void Store(const std::map<std::string, std::vector<KeyCode>, std::less<>>& keys)
     engine::PreferenceStore::Main().SetString(KeyBindings::kPreferenceKey, text);
 }
 
-// The game's table is the one every event system starts with.
-const bool kProvided = (engine::KeyboardControls::Provide(&KeyBindings::Controls), true);
+// The game's table is the one every event system starts with, and texts name its keys: a hint's
+// "[[Fire]]" reads " (F)" on the keyboard, " (RT)" on a controller.
+std::string Mark(std::string_view action) {
+    const std::string key = KeyBindings::PromptFor(action);
+    return key.empty() ? std::string() : " (" + key + ")";
+}
+const bool kProvided = (engine::KeyboardControls::Provide(&KeyBindings::Controls),
+                        Varnelo::Translator::TranslatedText::SetMarkSource(&Mark), true);
 
 }  // namespace
 
@@ -167,6 +175,8 @@ std::string KeyBindings::PromptFor(std::string_view action) {
     if (!a) return {};
     const engine::EventSystem* events = engine::EventSystem::Current();
     if (events && events->controllerInUse()) return a->pad.empty() ? std::string() : KeyName(engine::PadKey(a->pad.front()));
+    // A finger on the screen presses the control itself: no key to name.
+    if (events && events->lastDevice() == engine::EventSystem::Device::Touch) return {};
     const std::vector<KeyCode> keys = KeysOf(action);
     return keys.empty() ? std::string() : KeyName(keys.front());
 }

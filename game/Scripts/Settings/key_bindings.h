@@ -48,6 +48,7 @@ public:
     // "RT").
     [[nodiscard]] static std::string KeyName(engine::KeyCode key);
     // The name of the first key of the action the player would press now: the controller's
-    // button while a controller is in use, else the keyboard's key; empty when it has none.
+    // button while a controller is in use, the keyboard's key on the desktop (keys or mouse used
+    // last), nothing for a touch screen or an action without keys.
     [[nodiscard]] static std::string PromptFor(std::string_view action);
 };

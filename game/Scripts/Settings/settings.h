@@ -31,6 +31,10 @@
     /* How much more (or less) an upward look turns than a sideways one, for */                        \
     /* the player's view and the launcher alike: 1 turns both the same. */                              \
     X(verticalLook, Float, 1.0f, SettingsVerticalLookSetter, "VerticalLook", 0.5f, 1.5f)                \
+    /* A controller's right stick: how fast it looks at full push, and how */                           \
+    /* much slower than that a part push is (the push raised to this power). */                          \
+    X(padLookSensitive, Float, 1.0f, SettingsPadLookSensitiveSetter, "PadLookSensitive", 0.25f, 3)       \
+    X(padLookCurve, Float, 2.0f, SettingsPadLookCurveSetter, "PadLookCurve", 1, 3)                      \
     X(tankChance, Float, 1.0f, SettingsTankChanceSetter, "TankChance", 0, 1)                            \
     X(btrChance, Float, 1.0f, SettingsBTRChanceSetter, "BTRChance", 0, 1)                               \
     X(solderChance, Float, 1.0f, SettingsSolderChanceSetter, "SolderChance", 0, 1)                      \

@@ -303,4 +303,41 @@ TEST_F(GameControllersTest, APadsInputIsRecordedAndReplayedLikeAnyOther) {
     EXPECT_EQ(RecorderOf(view)->drags.size(), liveDrags);
 }
 
+// A pad with motors: what it was asked to shake with, as SDL hands it to the device.
+struct Motors {
+    int calls = 0;
+    Uint16 low = 0, high = 0;
+};
+
+TEST_F(GameControllersTest, RumbleShakesEveryPadThatHasMotors) {
+    Motors motors;
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.userdata = &motors;
+    desc.Rumble = [](void* user, Uint16 low, Uint16 high) {
+        auto* m = static_cast<Motors*>(user);
+        ++m->calls;
+        m->low = low;
+        m->high = high;
+        return 0;
+    };
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    attached.push_back(device);
+    Plug();  // and one without motors, which is skipped quietly
+    Pump();
+    ASSERT_EQ(pads->count(), 2);
+    GameControllers::Rumble(0.5f, 1.0f, 0.2f);
+    EXPECT_EQ(motors.calls, 1);
+    EXPECT_EQ(motors.low, 32768);
+    EXPECT_EQ(motors.high, 65535);
+    // Out of range strengths are held to the motors' range.
+    GameControllers::Rumble(-1.0f, 7.0f, 0.2f);
+    EXPECT_EQ(motors.low, 0);
+    EXPECT_EQ(motors.high, 65535);
+}
+
 }  // namespace

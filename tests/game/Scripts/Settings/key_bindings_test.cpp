@@ -2,6 +2,7 @@
 
 #include "game/Scripts/Settings/controls_panel.h"
 #include "game/Scripts/Settings/key_bindings.h"
+#include "game/Translator/translated_text.h"
 
 #include "engine/platform/preference_store.h"
 #include "engine/ui/button.h"
@@ -161,13 +162,23 @@ TEST_F(KeyBindingsTest, ADamagedStoreCostsOnlyTheDamagedActions) {
 
 TEST_F(KeyBindingsTest, PromptsNameTheKeyOrTheControllerButtonInUse) {
     KeyBindings::Rebind("Fire", SDLK_g);
+    // Touched last: the controls on screen are pressed, no key is named.
+    EXPECT_EQ(KeyBindings::PromptFor("Fire"), "");
+    EXPECT_EQ(Varnelo::Translator::TranslatedText::FillMarks("Press <b>Fire</b>[[Fire]] now"), "Press <b>Fire</b> now");
+    InputSimulator::KeyDown(SDLK_h);
+    Step();
+    InputSimulator::KeyUp(SDLK_h);
+    Step();
     EXPECT_EQ(KeyBindings::PromptFor("Fire"), "G");
+    EXPECT_EQ(Varnelo::Translator::TranslatedText::FillMarks("Press <b>Fire</b>[[Fire]] now"), "Press <b>Fire</b> (G) now");
+    EXPECT_EQ(Varnelo::Translator::TranslatedText::FillMarks("[[Nothing]][[Use]] and [[unclosed"), " (E) and [[unclosed");
     EXPECT_EQ(KeyBindings::PromptFor("Use"), "E");
     InputSimulator::PadButtonChanged(engine::PadButton::Y, true);
     Step();
     ASSERT_TRUE(events->controllerInUse());
     EXPECT_EQ(KeyBindings::PromptFor("Fire"), "RT");
     EXPECT_EQ(KeyBindings::PromptFor("Use"), "A");
+    EXPECT_EQ(Varnelo::Translator::TranslatedText::FillMarks("<b>Fire</b>[[Fire]]"), "<b>Fire</b> (RT)");
     InputSimulator::KeyDown(SDLK_h);
     Step();
     EXPECT_EQ(KeyBindings::PromptFor("Fire"), "G");

@@ -57,6 +57,8 @@ constexpr float kDroneReach = 150.0f;
 constexpr float kDroneTooClose = 15.0f;
 // Seconds of aiming at one drone without a launch before it counts as out of reach.
 constexpr float kDroneAimSeconds = 8.0f;
+// Seconds the view takes to settle after the kick of a launch.
+constexpr float kRecoilSettle = 0.3f;
 // A rocket this much farther out than the drone it was fired at has gone past it.
 constexpr float kRocketPast = 3.0f;
 // A launcher's field of fire: a little inside its head's yaw bound of 60 degrees, and the range
@@ -447,13 +449,20 @@ void Autopilot::Flying() {
             Enter(Phase::Reload);
             return;
         }
-        Look(AimError(*scope->transform(), drone->transform()->position()), 0.1f, 0.1f);
-    } else if (scope && current && current->activeInHierarchy()) Look(AimError(*scope->transform(), AimPoint(*current)), 0.1f, 0.1f);
+        Steer(AimError(*scope->transform(), drone->transform()->position()));
+    } else if (scope && current && current->activeInHierarchy()) Steer(AimError(*scope->transform(), AimPoint(*current)));
     else LiftLook();
     if (_phaseTime > 0.5f && !RocketInFlight(false, _strayRocket.get())) {
         LiftLook();
         Enter(Phase::Reload);
     }
+}
+
+void Autopilot::Steer(Aim error) {
+    // The launch kicks the view, and it springs back by itself within a few frames, quicker than
+    // a thumb on a stick can follow: a player on a controller holds the stick still through it.
+    if (_input == Input::Controller && _phaseTime < kRecoilSettle) LiftLook();
+    else Look(error, 0.1f, 0.1f);
 }
 
 void Autopilot::Reload() {

@@ -75,6 +75,8 @@ private:
     void ScopeIn();
     void AimAndFire();
     void Flying();
+    // Keeps the crosshair on the rocket's target while it flies.
+    void Steer(Aim error);
     void Reload();
     // The trip: out of the scope and the seat, to the car, a place on the phone's map, the ride.
     void LeaveScope();

@@ -51,7 +51,10 @@ engine::GameObject* ControlsPanel::MakeButton(const std::string& name, const std
     engine::GameObject* o = engine::GameObject::Create(name);
     o->transform()->SetParent(transform(), false);
     Place(o, x, y, w, kRowHeight - 12);
-    o->AddComponent<engine::UIImage>()->color = {0.22f, 0.27f, 0.2f, 0.95f};
+    // The settings' own buttons: light, rounded, dark text.
+    auto* image = o->AddComponent<engine::UIImage>();
+    image->color = {0.86f, 0.84f, 0.76f, 0.96f};
+    image->shape = engine::ImageShape::RoundedRect;
     o->AddComponent<engine::Button>();
     engine::GameObject* caption = engine::GameObject::Create("Caption");
     caption->transform()->SetParent(o->transform(), false);
@@ -61,6 +64,7 @@ engine::GameObject* ControlsPanel::MakeButton(const std::string& name, const std
     auto* label = caption->AddComponent<engine::Label>();
     label->horizontalAlignment = engine::HorizontalAlignment::Center;
     label->verticalAlignment = engine::VerticalAlignment::Middle;
+    label->color = {0.12f, 0.12f, 0.1f, 1};
     if (!textId.empty()) Translated(caption, textId);
     return o;
 }

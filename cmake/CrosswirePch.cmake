@@ -20,12 +20,13 @@ set(crosswire_pch_gtest <gtest/gtest.h> <gmock/gmock.h>)
 
 # A target that only carries one precompiled header for the others to reuse.
 function(crosswire_pch_carrier name)
-  cmake_parse_arguments(C "" "" "HEADERS;LIBS" ${ARGN})
+  cmake_parse_arguments(C "" "" "HEADERS;LIBS;OPTIONS" ${ARGN})
   add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/engine_pch.cpp)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # Only the flags the headers need, no library of ours: the carrier builds first.
   target_link_libraries(${name} PRIVATE fmt::fmt spdlog::spdlog nlohmann_json::nlohmann_json ${C_LIBS})
   target_precompile_headers(${name} PRIVATE ${C_HEADERS})
+  target_compile_options(${name} PRIVATE ${C_OPTIONS})
   crosswire_warnings(${name})
 endfunction()
 
@@ -37,12 +38,15 @@ function(crosswire_pch_reuse carrier)
   endforeach()
 endfunction()
 
-# crosswire_precompile(LOW_LIBS target... LIBS target... TESTS target... LOW_TESTS target...)
+# crosswire_precompile(LOW_LIBS target... LIBS target... TESTS target... LOW_TESTS target...
+#   [LIB_OPTIONS option...])
+# LIB_OPTIONS: the extra compile options the libraries have and the tests do not (a header
+# built with other optimisation settings is refused).
 function(crosswire_precompile)
-  cmake_parse_arguments(P "" "" "LOW_LIBS;LIBS;TESTS;LOW_TESTS" ${ARGN})
-  crosswire_pch_carrier(crosswire_pch HEADERS ${crosswire_pch_std} ${crosswire_pch_engine})
+  cmake_parse_arguments(P "" "" "LOW_LIBS;LIBS;TESTS;LOW_TESTS;LIB_OPTIONS" ${ARGN})
+  crosswire_pch_carrier(crosswire_pch HEADERS ${crosswire_pch_std} ${crosswire_pch_engine} OPTIONS ${P_LIB_OPTIONS})
   crosswire_pch_reuse(crosswire_pch ${P_LIBS})
-  crosswire_pch_carrier(crosswire_pch_low HEADERS ${crosswire_pch_std} <nlohmann/json.hpp>)
+  crosswire_pch_carrier(crosswire_pch_low HEADERS ${crosswire_pch_std} <nlohmann/json.hpp> OPTIONS ${P_LIB_OPTIONS})
   crosswire_pch_reuse(crosswire_pch_low ${P_LOW_LIBS})
   if(NOT CROSSWIRE_BUILD_TESTS)
     return()

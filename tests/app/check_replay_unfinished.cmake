@@ -4,8 +4,9 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(recording ${WORK}/killed.replay)
-# Killed by the time limit, long before the frames asked for.
-execute_process(COMMAND ${EXE} --headless --autopilot --seed 1 --frames 1000000 --record ${recording} --data-dir ${WORK}/record
+# Killed by the time limit, long before the frames asked for; played on past the map's ending,
+# so a fast build that wins within the limit is killed all the same.
+execute_process(COMMAND ${EXE} --headless --autopilot --seed 1 --frames 100000000 --keep-running --record ${recording} --data-dir ${WORK}/record
     --pref-int tutorial=1 RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET TIMEOUT 8)
 if(status EQUAL 0 OR NOT EXISTS ${recording})
   message(FATAL_ERROR "the recording was meant to be killed, not to end (status ${status})")

@@ -4,6 +4,7 @@
 // the suite never runs them directly; each runs in a child copy of this program.
 #include "engine/core/assert.h"
 #include "tests/support/child_run.h"
+#include "tests/support/sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ TEST(RunningCaseProbe, DISABLED_BreaksAnInvariant) { CROSSWIRE_ASSERT(probeZero 
 
 TEST(RunningCaseProbe, DISABLED_Aborts) { std::raise(SIGABRT); }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if CROSSWIRE_WITH_ASAN
 TEST(RunningCaseProbe, DISABLED_WritesToNowhere) {
     int* volatile nowhere = reinterpret_cast<int*>(std::uintptr_t{64});
     *nowhere = 1;
@@ -64,7 +65,7 @@ const ProbeCase kProbes[] = {
     {"DISABLED_FailsAnExpectation", "the probe's own message"},
     {"DISABLED_BreaksAnInvariant", "the probe's invariant"},
     {"DISABLED_Aborts", "aborted inside this case"},
-#if defined(__SANITIZE_ADDRESS__)
+#if CROSSWIRE_WITH_ASAN
     {"DISABLED_WritesToNowhere", "SEGV"},
     {"DISABLED_UsesFreedMemory", "heap-use-after-free"},
     {"DISABLED_OverflowsASignedInt", "signed integer overflow"},

@@ -24,7 +24,6 @@ using engine::Vec2;
 using ui_testing::Strings;
 using ui_testing::UiFixture;
 
-constexpr int64_t kMouse = engine::PointerEventData::kMousePointer;
 
 // The lock and the screen size are process-wide; every test leaves them as it found them.
 class InputJournalTest : public UiFixture {

@@ -86,6 +86,16 @@ const engine::RectTransform* Control(const char* name) {
 
 float Horizontal(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
+// Moves a controller stick, held at `held`, to the deflection (up positive, as the game's), only
+// when it changes: a thumb resting on a stick sends nothing.
+void MoveStick(Vec2& held, engine::PadAxis x, engine::PadAxis y, Vec2 deflection) {
+    if (deflection == held) return;
+    held = deflection;
+    InputSimulator::PadAxis(x, deflection.x);
+    // SDL's y points down (and a stick at rest sends +0, not -0).
+    InputSimulator::PadAxis(y, 0.0f - deflection.y);
+}
+
 }  // namespace
 
 Autopilot::Input Autopilot::ParseInput(const std::string& text) {
@@ -749,11 +759,7 @@ void Autopilot::Look(Aim error, float yawGain, float pitchGain) {
         step.x = std::clamp(step.x, -kMaxDragStep, kMaxDragStep);
         step.y = std::clamp(step.y, -kMaxDragStep, kMaxDragStep);
         const Vec2 stick = std::fabs(step.x) < 0.05f && std::fabs(step.y) < 0.05f ? Vec2::zero() : PadLookStick(step);
-        if (stick == _padLook) return;
-        _padLook = stick;
-        // SDL's y points down.
-        InputSimulator::PadAxis(engine::PadAxis::RightX, stick.x);
-        InputSimulator::PadAxis(engine::PadAxis::RightY, -stick.y);
+        MoveStick(_padLook, engine::PadAxis::RightX, engine::PadAxis::RightY, stick);
         return;
     }
     const auto* area = Control("DragArea");
@@ -791,10 +797,7 @@ void Autopilot::Look(Aim error, float yawGain, float pitchGain) {
 
 void Autopilot::LiftLook() {
     if (_input == Input::Controller) {
-        if (_padLook == Vec2::zero()) return;
-        _padLook = Vec2::zero();
-        InputSimulator::PadAxis(engine::PadAxis::RightX, 0);
-        InputSimulator::PadAxis(engine::PadAxis::RightY, 0);
+        MoveStick(_padLook, engine::PadAxis::RightX, engine::PadAxis::RightY, Vec2::zero());
         return;
     }
     if (!_lookDown) return;
@@ -811,10 +814,7 @@ void Autopilot::Stick(Vec2 direction) {
         const float dz = events ? events->padDeadZone : 0.0f;
         const float m = std::min(direction.magnitude(), 1.0f);
         const Vec2 raw = m > 0.0f ? direction * ((dz + m * (1.0f - dz)) / direction.magnitude()) : Vec2::zero();
-        if (raw == _padStick) return;
-        _padStick = raw;
-        InputSimulator::PadAxis(engine::PadAxis::LeftX, raw.x);
-        InputSimulator::PadAxis(engine::PadAxis::LeftY, -raw.y);
+        MoveStick(_padStick, engine::PadAxis::LeftX, engine::PadAxis::LeftY, raw);
         return;
     }
     const engine::UIRect r = stick->screenRect();
@@ -828,10 +828,7 @@ void Autopilot::Stick(Vec2 direction) {
 
 void Autopilot::LiftStick() {
     if (_input == Input::Controller) {
-        if (_padStick == Vec2::zero()) return;
-        _padStick = Vec2::zero();
-        InputSimulator::PadAxis(engine::PadAxis::LeftX, 0);
-        InputSimulator::PadAxis(engine::PadAxis::LeftY, 0);
+        MoveStick(_padStick, engine::PadAxis::LeftX, engine::PadAxis::LeftY, Vec2::zero());
         return;
     }
     if (!_stickDown) return;

@@ -102,7 +102,9 @@ std::to_chars_result FloatToChars(char* first, char* last, float value) {
         else fixed = "0." + std::string(static_cast<size_t>(-exponent - n), '0') + digits;
         const int scientificExponent = exponent + n - 1;
         std::string scientific = digits.substr(0, 1);
-        if (n > 1) scientific += "." + digits.substr(1);
+        // Appended in place: GCC 12 at -O2 takes the temporary of "." + substr for one that may
+        // overflow and, with warnings as errors, stops the release build.
+        if (n > 1) scientific.append(".").append(digits, 1);
         scientific += fmt::format("e{}{:02}", scientificExponent < 0 ? '-' : '+', std::abs(scientificExponent));
         text += fixed.size() <= scientific.size() ? fixed : scientific;
     }

@@ -174,7 +174,9 @@ void ReadMagic(std::string_view text) {
         return Error(fmt::format("not a replay file (it begins '{}'{})", Printable(first.substr(0, kShown)),
                                  first.size() > kShown ? "..." : ""));
     };
-    if (first.substr(0, kMagic.size() + 1) != std::string(kMagic) + " ") throw notOne();
+    // Compared piece by piece: GCC 12 at -O2 takes the temporary of kMagic + " " for a copy out of
+    // bounds and, with warnings as errors, stops the release build.
+    if (first.size() <= kMagic.size() || first.substr(0, kMagic.size()) != kMagic || first[kMagic.size()] != ' ') throw notOne();
     int format = 0;
     const std::string_view number = first.substr(kMagic.size() + 1);
     const auto r = engine::FromChars(number.data(), number.data() + number.size(), format);

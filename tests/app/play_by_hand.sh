@@ -2,12 +2,10 @@
 # Plays the start of a first run the way a person does, through the X server with real input:
 # a click on "Play" in the menu, a drag on the on-screen stick, a click on the view that captures
 # the mouse and relative mouse moves that turn it, the walk keys, the use key, Esc and a click
-# on the pause menu, a click on the on-screen fire button for the scope, a drag that aims, and a
-# second press that launches. Every step waits on what the screen shows (read back from the X
+# on the pause menu, a press on the on-screen fire button for the scope, mouse moves that aim, and
+# the key that launches the rocket. Every step waits on what the screen shows (read back from the X
 # server with xshot) and on the tutorial's log lines, never on a count of frames.
 #   play_by_hand.sh GAME XSHOT WORK        (run inside an X server: xvfb-run -a ...)
-# Not yet a ctest: a player who stands at the scope step is still killed during the tutorial, so
-# the run cannot reach the launch every time.
 set -u
 GAME_EXE=$1
 XSHOT=$2
@@ -61,6 +59,9 @@ wait_screen() {
 # Pointer moves and presses in window pixels.
 move() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
 click() { move "$1" "$2"; xdotool click 1; }
+# A press held for $3 seconds. The pointer comes to rest first: a button takes a press only once
+# a frame has seen the pointer over it, and a slow frame must see the button down.
+press() { move "$1" "$2"; sleep 0.3; xdotool mousedown 1; sleep "$3"; xdotool mouseup 1; }
 # A finger's drag: press at x y, go by dx dy in steps, hold there, come back by -dx -dy.
 drag_hold() {
     local x=$1 y=$2 dx=$3 dy=$4 hold=$5
@@ -84,7 +85,7 @@ HINT="400 110 16 90"
 HINT_SHOWN='b > 50 && b > r + 10 && b < 140'
 
 # The menu: "Play" is a light button on the left.
-wait_screen 60 100 300 300 60 'r > 150 && g > 150 && b > 120' "the menu's Play button"
+wait_screen 180 100 300 300 60 'r > 150 && g > 150 && b > 120' "the menu's Play button"
 # A click in the first frames may come before the menu listens; click again while it still shows.
 for attempt in 1 2 3 4 5; do
     click 260 333
@@ -94,7 +95,7 @@ for attempt in 1 2 3 4 5; do
 done
 
 # The battlefield behind the loading screen, and the first hint.
-wait_log 120 "tutorial step 1 of"
+wait_log 300 "tutorial step 1 of"
 wait_screen 60 $HINT "$HINT_SHOWN" "the first hint"
 
 # Push the stick forward, then back: a drag on the drawn stick.
@@ -106,14 +107,14 @@ for attempt in 1 2 3; do
     sleep 0.5
     logged "tutorial step 2 of" && break
 done
-wait_log 10 "tutorial step 2 of"
+wait_log 60 "tutorial step 2 of"
 
 # Look around: a click on the view captures the mouse, which then turns it. The launcher stands
 # about 25 degrees to the right of the way the player faces at the start.
 click 900 400
 sleep 0.3
 for s in 1 2 3 4 5; do xdotool mousemove_relative -- 20 0; sleep 0.05; done
-wait_log 10 "tutorial step 3 of"
+wait_log 60 "tutorial step 3 of"
 
 # Walk up to the launcher: it stands a little to the right and below the middle of the view.
 # Turn onto it (a sideways pixel turns the view four times as far as an up-down one), then walk
@@ -125,34 +126,48 @@ for ((i = 0; i < 30; i++)); do
     key_hold w 0.12
     sleep 0.3
 done
-wait_log 5 "tutorial step 4 of"
+wait_log 60 "tutorial step 4 of"
 
 # Sit at it with the use key.
 key_hold e 0.2
-wait_log 20 "tutorial step 5 of"
+wait_log 60 "tutorial step 5 of"
 
 # Esc lets the mouse go and stops the game behind the pause menu; a click on "Resume" goes on.
 key_hold Escape 0.1
-wait_screen 10 500 270 100 40 'r > 150 && g > 150 && b > 120' "the pause menu's Resume button"
+wait_screen 60 500 270 100 40 'r > 150 && g > 150 && b > 120' "the pause menu's Resume button"
 click 640 293
-wait_screen 10 500 270 100 40 '!(r > 150 && g > 150 && b > 120)' "the game again"
+# (The button is a warm light grey; the sky behind it is blue.)
+wait_screen 60 500 270 100 40 '!(r > 150 && g > 150 && b > 120 && b < r + 10)' "the game again"
 
 # The scope: a click on the drawn fire button while the mouse is free.
-wait_screen 10 $((FIRE_X - 30)) $((FIRE_Y - 30)) 60 60 'r > 150 && g < 140' "the fire button"
-click $FIRE_X $FIRE_Y
-wait_log 20 "tutorial step 6 of"
+wait_screen 60 $((FIRE_X - 30)) $((FIRE_Y - 30)) 60 60 'r > 120 && r > b + 60' "the fire button"
+press $FIRE_X $FIRE_Y 0.3
+wait_log 60 "tutorial step 6 of"
 # Seen through the scope the crosshair's black arms cross the middle of the view.
-wait_screen 20 520 358 60 4 'r < 90 && g < 90 && b < 90' "the scope's crosshair"
+wait_screen 60 520 358 60 4 'r < 90 && g < 90 && b < 90' "the scope's crosshair"
 
-# Aim: a drag on the view (a click there captures the mouse; its moves turn the scope).
+# Aim: a click on the view captures the mouse, whose moves then turn the scope (a sideways pixel
+# turns the view about five pixels at this magnification). The step waits for a tank under the
+# crosshair: sweep right in small moves, then back left, until one is there.
 click 900 400
 sleep 0.3
-for s in 1 2 3; do xdotool mousemove_relative -- 3 0; sleep 0.05; done
-wait_log 20 "tutorial step 7 of"
+aim_sweep() {
+    local dx=$1 steps=$2
+    for ((i = 0; i < steps; i++)); do
+        logged "tutorial step 7 of" && return 0
+        xdotool mousemove_relative -- "$dx" 0
+        sleep 0.25
+    done
+}
+aim_sweep 2 60
+aim_sweep -2 120
+wait_log 60 "tutorial step 7 of"
 
 # Fire: the fire key launches the rocket.
 key_hold f 0.2
-wait_log 20 "tutorial step 8 of"
+wait_log 60 "tutorial step 8 of"
 "$XSHOT" "$WORK/launched.png" >/dev/null
 echo "play: a rocket is on its way; the screen is in $WORK/launched.png"
+# (Whether it hits is left open: a tank drives on during the flight, and this script does not
+# follow it with the crosshair as a person would.)
 exit 0

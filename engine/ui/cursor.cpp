@@ -1,5 +1,6 @@
 #include "engine/ui/cursor.h"
 
+#include "engine/core/log.h"
 #include "engine/ui/event_system.h"
 
 #include <SDL.h>
@@ -25,6 +26,9 @@ void Cursor::SetLocked(bool value) {
     // the input already queued.
     if (changed)
         if (EventSystem* events = EventSystem::Current()) events->CursorLockChanged();
+    // Said in a window's log, where a person (or a test driving the window) can tell a click
+    // that went to the look from one that reached a button.
+    if (changed && HaveWindow()) Log::Info(value ? "the mouse is captured for looking" : "the mouse is free");
 }
 
 void Cursor::set_visible(bool value) {

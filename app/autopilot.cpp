@@ -22,6 +22,7 @@
 #include "game/Scripts/Teleporter/car.h"
 #include "game/Scripts/Teleporter/smart_phone.h"
 #include "game/Scripts/Teleporter/travel_point.h"
+#include "game/Scripts/UI/pointer_panel.h"
 #include "game/TAP/ghost_tap.h"
 
 #include <algorithm>
@@ -219,7 +220,9 @@ std::string Autopilot::ShownHint() {
     const GameObject* tutorial = GameObject::Find("Tutorial");
     if (!tutorial || !tutorial->activeInHierarchy()) return {};
     const engine::Transform* panel = tutorial->transform()->Find("Hint");
-    if (!panel || !panel->gameObject()->activeInHierarchy()) return {};
+    // A panel up over the hint (the car's phone, which carries its own title) hides its words,
+    // not the step it names.
+    if (!panel || !(panel->gameObject()->activeInHierarchy() || PointerPanel::anyUp())) return {};
     for (int i = 0; i < panel->childCount(); ++i) {
         const GameObject* line = panel->GetChild(i)->gameObject();
         if (line->activeSelf()) return line->name;

@@ -21,20 +21,118 @@
 #include "engine/text/text_layout.h"
 #include "engine/ui/input_simulator.h"
 #include "engine/ui/label.h"
+#include "engine/ui/pointer_events.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/ui_walk.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL_keycode.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
 using engine::InputSimulator;
+
+// What a player sees stacked on the screen as it is now: every shown text (where its letters are)
+// and every shown control, in draw order. A text or control drawn over an earlier one, neither
+// inside the other, is a fault; so is a panel (an image at least half opaque, not part of a
+// control) drawn over part of one: a panel either lies wholly over what it covers (a window over
+// the screen behind) or clear of it. Returns one line per fault.
+std::vector<std::string> StackedOnScreen(engine::FontFamily& fonts) {
+    struct Item {
+        engine::GameObject* object;
+        engine::UIRect rect;
+    };
+    const auto isControl = [](const engine::GameObject* o) {
+        for (const auto& c : o->components())
+            if (dynamic_cast<engine::IPointerDownHandler*>(c.get()) || dynamic_cast<engine::IPointerClickHandler*>(c.get()))
+                return true;
+        return false;
+    };
+    // The control an object belongs to (itself or an ancestor), or nullptr.
+    const auto controlOf = [&](engine::GameObject* o) -> engine::GameObject* {
+        for (engine::Transform* t = o->transform(); t; t = t->parent())
+            if (isControl(t->gameObject())) return t->gameObject();
+        return nullptr;
+    };
+    const auto within = [](const engine::GameObject* inner, const engine::GameObject* outer) {
+        for (const engine::Transform* t = inner->transform(); t; t = t->parent())
+            if (t->gameObject() == outer) return true;
+        return false;
+    };
+    // Overlap by more than a pixel or two each way: touching edges do not stack.
+    const auto overlaps = [](const engine::UIRect& a, const engine::UIRect& b) {
+        const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+        const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+        return w > 2 && h > 2;
+    };
+    const auto contains = [](const engine::UIRect& outer, const engine::UIRect& inner) {
+        return inner.x >= outer.x - 1 && inner.y >= outer.y - 1 && inner.x + inner.width <= outer.x + outer.width + 1 &&
+               inner.y + inner.height <= outer.y + outer.height + 1;
+    };
+    const auto name = [](const engine::GameObject* o) {
+        std::string path = o->name;
+        for (const engine::Transform* t = o->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name + "/" + path;
+        return path;
+    };
+    // Where a label's letters are, in screen pixels: its laid-out glyphs, kept inside its box.
+    const auto lettersOf = [&](const engine::Label& label, engine::UIRect box) {
+        const engine::LayoutParams params = label.layoutParams();
+        const engine::TextLayout layout = engine::Layout(label.runs(), params, fonts);
+        if (layout.quads.empty() || !(params.boxWidth > 0) || !(params.boxHeight > 0)) return engine::UIRect{};
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const engine::GlyphQuad& q : layout.quads) {
+            x0 = std::min(x0, q.x0), y0 = std::min(y0, q.y0), x1 = std::max(x1, q.x1), y1 = std::max(y1, q.y1);
+        }
+        const float sx = box.width / params.boxWidth, sy = box.height / params.boxHeight;
+        x0 = std::max(x0, 0.0f), y0 = std::max(y0, 0.0f), x1 = std::min(x1, params.boxWidth), y1 = std::min(y1, params.boxHeight);
+        // Layout y grows down from the box's top; the screen's grows up.
+        return engine::UIRect{box.x + x0 * sx, box.y + box.height - y1 * sy, (x1 - x0) * sx, (y1 - y0) * sy};
+    };
+
+    std::vector<Item> shown;
+    std::vector<std::string> faults;
+    std::vector<engine::Canvas*> scratch;
+    engine::ForEachGraphicInDrawOrder(scratch, [&](engine::Graphic& g) {
+        engine::GameObject* o = g.gameObject();
+        const engine::UIRect rect = g.screenRect();
+        if (rect.width <= 0 || rect.height <= 0) return;
+        engine::GameObject* control = controlOf(o);
+        if (const auto* label = dynamic_cast<const engine::Label*>(&g)) {
+            if (label->text().empty() || label->color.a < 0.05f) return;
+            const engine::UIRect letters = lettersOf(*label, rect);
+            if (letters.width <= 0) return;
+            // A caption belongs to its control, which stands for it.
+            if (control) return;
+            for (const Item& e : shown)
+                if (!within(o, e.object) && !within(e.object, o) && overlaps(e.rect, letters))
+                    faults.push_back("\"" + label->text() + "\" (" + name(o) + ") over " + name(e.object));
+            shown.push_back({o, letters});
+            return;
+        }
+        if (control == o) {
+            for (const Item& e : shown)
+                if (!within(o, e.object) && !within(e.object, o) && overlaps(e.rect, rect))
+                    faults.push_back(name(o) + " over " + name(e.object));
+            shown.push_back({o, rect});
+            return;
+        }
+        if (control || g.color.a < 0.5f) return;  // a control's part, or a see-through decoration
+        // A panel: what lies wholly beneath it is behind it; what it half covers is stacked.
+        std::erase_if(shown, [&](const Item& e) {
+            if (within(e.object, o) || within(o, e.object) || !overlaps(e.rect, rect)) return false;
+            if (!contains(rect, e.rect)) faults.push_back("the panel " + name(o) + " over part of " + name(e.object));
+            return true;
+        });
+    });
+    return faults;
+}
 
 // The shipped main menu.
 class MenuTest : public game_testing::ShippedSceneFixture {
@@ -140,9 +238,11 @@ TEST_F(MenuTest, TheAimingWindowSetsTheLookAndTheGyroAndTheNextRunKeepsThem) {
     for (CameraController* view : views) EXPECT_NEAR(view->vertical(), 1.25f, 0.01f) << view->gameObject()->name;
 }
 
-// Every text of the shell's screens, in every language, fits its box: at its own size, or, for a
-// label that shrinks, at no less than its smallest size.
-TEST_F(MenuTest, EveryTextOfTheShellFitsItsBoxInEveryLanguage) {
+// Every text of the shell's screens, in every language and at every screen shape (a monitor's
+// 16:9, a phone's 19.5:9 and a phone held upright), fits its box: at its own size, or, for a
+// label that shrinks, at no less than its smallest size. And on each screen a player meets,
+// nothing is drawn over anything else (see StackedOnScreen).
+TEST_F(MenuTest, EveryTextOfTheShellFitsItsBoxAndNothingStacksAtEveryShapeInEveryLanguage) {
     static engine::FontFamily fonts = engine::FontFamily::LoadGameFonts();
     struct Screen {
         int scene;
@@ -154,32 +254,80 @@ TEST_F(MenuTest, EveryTextOfTheShellFitsItsBoxInEveryLanguage) {
         {1, {"PauseMenu/Panel", "SettingsPanel/Aiming", "Adverts/HouseAd", "Adverts/HouseAd/Window/Close", "Adverts/Countdown", "HUD/WinPanel", "HUD/LosePanel"},
          {"PauseMenu", "Adverts", "SettingsPanel", "HUD"}},
     };
-    for (const Screen& screen : screens) {
-        engine::SceneManager::LoadSceneNow(screen.scene);
-        Step();
-        for (const std::string& path : screen.show) At(path)->SetActive(true);
-        At("SettingsPanel")->SetActive(true);
-        if (screen.scene == 1) At("Adverts/Countdown/Number")->GetComponent<Varnelo::Translator::TranslatedText>()->SetValue(2.0f);
-        const int languages = static_cast<int>(Varnelo::Translator::TranslateSettings::Load()->languages.size());
-        for (int language = 0; language < languages; ++language) {
-            Varnelo::Translator::TranslateSettings::Load()->SwitchLanguage(language);
+    // What a player sees at once: objects shown over the scene as it opens ("-" hides one).
+    struct View {
+        int scene;
+        std::vector<std::string> show;
+    };
+    const View views[] = {
+        {0, {}},
+        {0, {"SettingsPanel"}},
+        {0, {"SettingsPanel", "-SettingsPanel/Window", "SettingsPanel/Aiming"}},
+        {0, {"LoadingScreen"}},
+        {1, {}},
+        {1, {"PauseMenu/Panel"}},
+        {1, {"PauseMenu/Panel", "SettingsPanel"}},
+        {1, {"Adverts/HouseAd", "Adverts/HouseAd/Window/Close"}},
+        {1, {"Adverts/Countdown"}},
+        {1, {"HUD/WinPanel"}},
+        {1, {"HUD/LosePanel"}},
+        {1, {"Car/Phone"}},
+        {1, {"HudEditor/Overlay"}},
+    };
+    struct Shape {
+        int width, height;
+    };
+    const Shape shapes[] = {{1920, 1080}, {2340, 1080}, {1080, 2340}};
+    const int languages = static_cast<int>(Varnelo::Translator::TranslateSettings::Load()->languages.size());
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(testing::Message() << "screen " << shape.width << "x" << shape.height);
+        engine::Screen::SetSize(shape.width, shape.height);
+        for (const Screen& screen : screens) {
+            engine::SceneManager::LoadSceneNow(screen.scene);
             Step();
-            int checked = 0;
-            for (const std::string& root : screen.roots) {
-                for (engine::Label* label : At(root)->GetComponentsInChildren<engine::Label>()) {
-                    if (!label->GetComponent<Varnelo::Translator::TranslatedText>()) continue;
-                    engine::LayoutParams params = label->layoutParams();
-                    if (label->overflow == engine::TextOverflow::Shrink) params.fontSize *= label->minShrink;
-                    const engine::TextLayout layout = engine::Layout(label->runs(), params, fonts);
-                    SCOPED_TRACE(testing::Message() << "language " << language << ": " << label->gameObject()->name << " \""
-                                                    << label->text() << "\"");
-                    EXPECT_EQ(layout.missingCount, 0);
-                    EXPECT_LE(layout.width, params.boxWidth + 0.5f);
-                    EXPECT_LE(layout.height, params.boxHeight + 0.5f);
-                    ++checked;
+            for (const std::string& path : screen.show) At(path)->SetActive(true);
+            At("SettingsPanel")->SetActive(true);
+            if (screen.scene == 1) At("Adverts/Countdown/Number")->GetComponent<Varnelo::Translator::TranslatedText>()->SetValue(2.0f);
+            for (int language = 0; language < languages; ++language) {
+                Varnelo::Translator::TranslateSettings::Load()->SwitchLanguage(language);
+                Step();
+                int checked = 0;
+                for (const std::string& root : screen.roots) {
+                    for (engine::Label* label : At(root)->GetComponentsInChildren<engine::Label>()) {
+                        if (!label->GetComponent<Varnelo::Translator::TranslatedText>()) continue;
+                        engine::LayoutParams params = label->layoutParams();
+                        if (label->overflow == engine::TextOverflow::Shrink) params.fontSize *= label->minShrink;
+                        const engine::TextLayout layout = engine::Layout(label->runs(), params, fonts);
+                        SCOPED_TRACE(testing::Message() << "language " << language << ": " << label->gameObject()->name << " \""
+                                                        << label->text() << "\"");
+                        EXPECT_EQ(layout.missingCount, 0);
+                        EXPECT_LE(layout.width, params.boxWidth + 0.5f);
+                        EXPECT_LE(layout.height, params.boxHeight + 0.5f);
+                        ++checked;
+                    }
                 }
+                EXPECT_GT(checked, 10);
             }
-            EXPECT_GT(checked, 10);
+        }
+        for (const View& view : views) {
+            engine::SceneManager::LoadSceneNow(view.scene);
+            Step(2);
+            std::string shown;
+            for (const std::string& path : view.show) {
+                if (path[0] == '-') At(path.substr(1))->SetActive(false);
+                else At(path)->SetActive(true);
+                shown += " " + path;
+            }
+            Step();
+            for (int language = 0; language < languages; ++language) {
+                Varnelo::Translator::TranslateSettings::Load()->SwitchLanguage(language);
+                Step();
+                const std::vector<std::string> faults = StackedOnScreen(fonts);
+                std::string all;
+                for (const std::string& fault : faults) all += "\n  " + fault;
+                EXPECT_TRUE(faults.empty()) << "scene " << view.scene << " with" << (shown.empty() ? " nothing more" : shown)
+                                            << ", language " << language << ":" << all;
+            }
         }
     }
 }

@@ -311,16 +311,28 @@ public:
         const float dt = _capture || _pilot || _session ? _o.fixedDt : measured;
         if (_session) _session->BeforeFrame(*_modules.events);
         ApplyPadLook(*_modules.events);
-        if (_pilot) _pilot->BeforeFrame(dt);
+        if (_pilot && !_holding) _pilot->BeforeFrame(dt);
         const Uint64 stepStart = SDL_GetPerformanceCounter();
         _e.Step(dt);
         if (_quality->timing()) {
             _renderer.Finish();
             _quality->Frame(static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - stepStart) / tick));
         }
-        _outcome.Frame();
-        ++_frame;
-        const bool last = (_frameLimit > 0 && _frame >= _frameLimit) || ((_pilot || _replaying) && _outcome.decided());
+        if (!_holding) {
+            _outcome.Frame();
+            ++_frame;
+        }
+        bool last = (_frameLimit > 0 && _frame >= _frameLimit) || ((_pilot || _replaying) && _outcome.decided());
+        // An operator's run that a person watches ends on its outcome's panel for a while, so the
+        // end can be seen. Its figures are the ones of the deciding frame, printed at once.
+        if (last && _pilot && !_capture && !_session && _outcome.decided()) {
+            if (!_holding) {
+                PrintOutcome(_e, _outcome.result(), _frame);
+                _holding = true;
+                _holdUntil = now + static_cast<Uint64>(kEndHoldSeconds * tick);
+            }
+            last = now >= _holdUntil;
+        }
         // Read before the swap: the back buffer holds the frame just drawn.
         if (_capture && last && !engine::WritePng(_renderer.ReadPixels(), _o.screenshot)) {
             std::fprintf(stderr, "crosswire: cannot write the screenshot to %s\n", _o.screenshot.c_str());
@@ -328,6 +340,10 @@ public:
         }
         _window.Swap();
         if (last) _running = false;
+#if !defined(__EMSCRIPTEN__)
+        // The held end is watched, not measured: about the display's pace is enough.
+        if (_holding && _running) std::this_thread::sleep_for(std::chrono::duration<float>(_o.fixedDt));
+#endif
         if (_pacer) {
             const Uint64 swapped = SDL_GetPerformanceCounter();
             const float since = static_cast<float>(static_cast<double>(swapped - _lastSwap) / tick);
@@ -353,7 +369,7 @@ public:
     int Finish() {
         if (_keepWindow) KeepWindow(_window, engine::PreferenceStore::Main());
         if (_session) _session->Finish(_modules.events, static_cast<uint64_t>(_frame));
-        if (_status == 0) PrintOutcome(_e, _outcome.result(), _frame);
+        if (_status == 0 && !_holding) PrintOutcome(_e, _outcome.result(), _frame);
         _e.ClearScene();
         return _status;
     }
@@ -389,6 +405,10 @@ private:
     std::optional<app::Autopilot> _pilot;
     std::optional<engine::FramePacer> _pacer;
     long _frameLimit = -1;
+    // Wall-clock seconds a watched operator's run stays on its end.
+    static constexpr double kEndHoldSeconds = 3.0;
+    bool _holding = false;
+    Uint64 _holdUntil = 0;
     Uint64 _last = 0;
     Uint64 _lastSwap = 0;
     long _frame = 0;

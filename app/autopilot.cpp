@@ -110,7 +110,8 @@ Autopilot::Mode Autopilot::ParseMode(const std::string& text) {
     if (text == "miss") return Mode::Miss;
     if (text == "idle") return Mode::Idle;
     if (text == "scope") return Mode::Scope;
-    throw std::invalid_argument("--autopilot takes play, miss, idle or scope, not '" + text + "'");
+    if (text == "car") return Mode::Car;
+    throw std::invalid_argument("--autopilot takes play, miss, idle, scope or car, not '" + text + "'");
 }
 
 const char* Autopilot::phase() const {
@@ -207,7 +208,9 @@ void Autopilot::Act() {
 void Autopilot::Menu() {
     const GameObject* player = GameObject::FindWithTag("Player");
     if (player && player->activeInHierarchy()) {
-        Enter(_mode == Mode::Play && !ShownHint().empty() ? Phase::Tutorial : Phase::Approach);
+        Enter(_mode == Mode::Car                             ? Phase::ToCar
+              : _mode == Mode::Play && !ShownHint().empty() ? Phase::Tutorial
+                                                            : Phase::Approach);
         return;
     }
     if (_phaseTime > 0.5f && Tap("Play")) _phaseTime = -5.0f;  // give the load time before pressing again
@@ -529,6 +532,13 @@ void Autopilot::ToCar() {
 
 void Autopilot::Boarding() {
     Vec2 at;
+    if (_mode == Mode::Car) {
+        // In the car with the map up: the place is the player's to pick.
+        const std::vector<SmartPhone*> phones = engine::FindObjectsOfType<SmartPhone>();
+        if (!phones.empty() && phones.front()->gameObject()->activeInHierarchy() && _phaseTime > 0.5f) Enter(Phase::Done);
+        else if (_phaseTime > 6.0f) Enter(Phase::ToCar);
+        return;
+    }
     // A look at the map before the tap, as a person would.
     if (_phaseTime > 2.0f && MapButtonToFight(at) && TapAt(at)) Enter(Phase::Riding);
     else if (_phaseTime > 6.0f) Enter(Phase::ToCar);  // the car was not boarded: try again

@@ -31,6 +31,7 @@ public:
         Miss,  // launch past the nearest tank on purpose and wait for its answer
         Idle,  // stand still (for soak runs)
         Scope, // sit at the launcher, lean into the scope, then leave the controls to the player
+        Car,   // walk to the car and get in, then leave the phone's map to the player
     };
 
     enum class Input {
@@ -38,7 +39,8 @@ public:
         Controller,  // a game controller: sticks, trigger, face buttons, the d-pad and A in menus
     };
 
-    // "", "miss" or "idle"; anything else is refused with the accepted names.
+    // "", "play", "miss", "idle", "scope" or "car"; anything else is refused with the accepted
+    // names.
     static Mode ParseMode(const std::string& text);
     // "", "touch" or "controller"; anything else is refused with the accepted names.
     static Input ParseInput(const std::string& text);

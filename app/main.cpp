@@ -519,7 +519,7 @@ int main(int argc, char** argv) {
         // "--autopilot" alone means play; "--autopilot=" names no mode at all.
         for (int i = 1; i < argc; ++i)
             if (std::string_view(argv[i]) == "--autopilot=")
-                throw CLI::ValidationError("--autopilot", "expected play, miss or idle, got an empty value");
+                throw CLI::ValidationError("--autopilot", "expected play, miss, idle, scope or car, got an empty value");
         if (dataDirOption->count() > 0 && !o.dataDir.empty()) {
             std::error_code ec;
             const auto st = std::filesystem::status(o.dataDir, ec);

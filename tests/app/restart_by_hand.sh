@@ -15,7 +15,7 @@ source "$(dirname "$0")/by_hand.sh"
 MAP_LOADED="navigation mesh of 'Navigation' "
 loads() { grep -cF -- "$MAP_LOADED" "$LOG"; }
 
-start_game --pref-int tutorial=1
+start_game --seed 1 --pref-int tutorial=1
 play_from_menu
 wait_log 300 "$MAP_LOADED"
 # The death panel's dim red over the left of the view, clear of the stick and the counters.

@@ -4,12 +4,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <utility>
+
 extern char** environ;
 
 namespace testing_support {
 
 ChildRun RunSelf(const std::string& filter, const std::vector<std::string>& extraArgs) {
+    std::vector<std::string> args{"/proc/self/exe", "--gtest_filter=" + filter, "--gtest_also_run_disabled_tests"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    return RunProgram(std::move(args));
+}
+
+ChildRun RunProgram(std::vector<std::string> args) {
     ChildRun out;
+    if (args.empty()) return out;
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return out;
     posix_spawn_file_actions_t actions;
@@ -17,8 +26,6 @@ ChildRun RunSelf(const std::string& filter, const std::vector<std::string>& extr
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<std::string> args{"/proc/self/exe", "--gtest_filter=" + filter, "--gtest_also_run_disabled_tests"};
-    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

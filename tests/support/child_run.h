@@ -16,4 +16,7 @@ struct ChildRun {
 // extra arguments, and waits for it.
 ChildRun RunSelf(const std::string& filter, const std::vector<std::string>& extraArgs = {});
 
+// Runs a program (args[0], a path) with the arguments after it, directly (no shell), and waits.
+ChildRun RunProgram(std::vector<std::string> args);
+
 }  // namespace testing_support

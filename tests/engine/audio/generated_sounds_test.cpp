@@ -2,10 +2,9 @@
 // audible with a peak below -1 dBFS, loop without a click where it loops, and come out the same on every run.
 
 #include "engine/audio/audio_clip.h"
+#include "tests/support/child_run.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -16,8 +15,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace engine {
 namespace {
@@ -58,16 +55,9 @@ fs::path ClipPath(const ExpectedSound& s) { return BuildContent() / "Audio" / (s
 // Runs the generator directly (no shell) and returns its exit status; an empty `layers` keeps the
 // designs it was built with.
 int RunSoundgen(const fs::path& outDir, const fs::path& layers = {}) {
-    const std::string tool = SoundgenTool().string();
-    const std::string dir = outDir.string();
-    const std::string layersArg = layers.string();
-    char* argv[] = {const_cast<char*>(tool.c_str()), const_cast<char*>(dir.c_str()),
-                    layers.empty() ? nullptr : const_cast<char*>(layersArg.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, tool.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> args{SoundgenTool().string(), outDir.string()};
+    if (!layers.empty()) args.push_back(layers.string());
+    return testing_support::RunProgram(std::move(args)).exitCode;
 }
 
 std::string ReadBytes(const fs::path& path) {

@@ -2,11 +2,10 @@
 // picture repeats without a seam, the seed is what varies it, and a broken design stops the
 // generator (and so the build) instead of making a wrong picture.
 #include "engine/render/image.h"
+#include "tests/support/child_run.h"
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -16,8 +15,6 @@
 #include <iterator>
 #include <regex>
 #include <string>
-
-extern char** environ;
 
 namespace engine {
 namespace {
@@ -31,13 +28,7 @@ fs::path Tool() { return BuildDir() / "tools" / "texgen" / "texgen"; }
 fs::path Designs() { return fs::path(CROSSWIRE_TESTS_DIR).parent_path() / "tools" / "texgen" / "ground.json"; }
 
 int RunTexgen(const fs::path& designs, const fs::path& outDir) {
-    const std::string tool = Tool().string(), in = designs.string(), out = outDir.string();
-    char* argv[] = {const_cast<char*>(tool.c_str()), const_cast<char*>(in.c_str()), const_cast<char*>(out.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, tool.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing_support::RunProgram({Tool().string(), designs.string(), outDir.string()}).exitCode;
 }
 
 std::string ReadText(const fs::path& path) {

@@ -22,6 +22,7 @@
 #include "game/Scripts/Teleporter/car.h"
 #include "game/Scripts/Teleporter/smart_phone.h"
 #include "game/Scripts/Teleporter/travel_point.h"
+#include "game/Scripts/Tutorial/tutorial_table.h"
 #include "game/Scripts/UI/pointer_panel.h"
 #include "game/TAP/ghost_tap.h"
 
@@ -70,6 +71,40 @@ constexpr float kReachRange = 600.0f;
 constexpr float kPlaceReach = 40.0f;
 // The trip's button on the phone.
 const char* const kMapButton = "map button";
+
+// How far one pixel of drag turns the view, in degrees, as the settings ship: on foot the yaw
+// by the sensitivity and the pitch by its square; in the scope both alike.
+constexpr float kFootYawGain = 0.25f;
+constexpr float kFootPitchGain = 0.0625f;
+constexpr float kScopeGain = 0.1f;
+
+// The tutorial, in seconds since its hint showed unless said otherwise.
+// The stick is held forward this long (one ask sees it), then pulled back.
+constexpr float kStickForwardSeconds = 0.6f;
+// A person reads a hint before acting on it.
+constexpr float kReadSeconds = 0.3f;
+// The seat hands the controls over after its animation.
+constexpr float kSeatSeconds = 1.3f;
+// Frames with the crosshair on the aim point before a launch.
+constexpr int kSteadyFrames = 6;
+// After a miss: the reload's tap, then a new launch once aimed this long.
+constexpr float kReloadTapSeconds = 0.5f;
+constexpr float kRelaunchSeconds = 3.0f;
+// Setting the launcher down: aimed at the floor this close (degrees), "Take" tapped for the
+// preview after this long, and tried again from this time on.
+constexpr float kPlaceAimedDegrees = 2.0f;
+constexpr float kPreviewTapSeconds = 1.0f;
+constexpr float kPreviewRetryFrom = 0.5f;
+// "Use" for the set-down (and for the car) tapped inside this window.
+constexpr float kPutTapFrom = 0.5f;
+constexpr float kPutTapUntil = 1.0f;
+// At the car, "Use" is tapped once shown and the hint up this long.
+constexpr float kCarUseSeconds = 0.5f;
+// The phone's map button tapped inside this window; with no phone yet, looked for again.
+constexpr float kPhoneTapFrom = 2.0f;
+constexpr float kPhoneTapUntil = 2.5f;
+constexpr float kPhoneRetry = 6.0f;
+constexpr float kPhoneRetryFrom = 1.5f;
 
 // A control on screen by its name: the map's HUD first (its controls are its children), then
 // anywhere (the menu's buttons), so a scene object that happens to share a control's name is
@@ -208,9 +243,9 @@ void Autopilot::Act() {
 void Autopilot::Menu() {
     const GameObject* player = GameObject::FindWithTag("Player");
     if (player && player->activeInHierarchy()) {
-        Enter(_mode == Mode::Car                             ? Phase::ToCar
-              : _mode == Mode::Play && !ShownHint().empty() ? Phase::Tutorial
-                                                            : Phase::Approach);
+        const bool tutorial = _mode == Mode::Play && !ShownHint().empty();
+        if (tutorial) ReadTutorialRows();
+        Enter(_mode == Mode::Car ? Phase::ToCar : tutorial ? Phase::Tutorial : Phase::Approach);
         return;
     }
     if (_phaseTime > 0.5f && Tap("Play")) _phaseTime = -5.0f;  // give the load time before pressing again
@@ -233,6 +268,47 @@ std::string Autopilot::ShownHint() {
     return {};
 }
 
+// What the autopilot does for each hint of the tutorial's table, by the hint's id. A row whose
+// hint is missing here stops the run at the tutorial's start, so a new step is never walked past
+// unnoticed.
+const Autopilot::TutorialAction Autopilot::kTutorialActions[] = {
+    {"TutorialStick", &Autopilot::TutorialStick},
+    {"TutorialDrag", &Autopilot::TutorialDrag},
+    {"TutorialWalk", &Autopilot::TutorialWalkUp},
+    {"TutorialLookDown", &Autopilot::TutorialWalkUp},
+    {"TutorialUse", &Autopilot::TutorialUse},
+    {"TutorialScope", &Autopilot::TutorialScope},
+    {"TutorialAim", &Autopilot::TutorialShoot},
+    {"TutorialFire", &Autopilot::TutorialShoot},
+    {"TutorialSteer", &Autopilot::TutorialShoot},
+    {"TutorialReload", &Autopilot::TutorialReload},
+    {"TutorialExit", &Autopilot::TutorialExit},
+    {"TutorialLeave", &Autopilot::TutorialLeave},
+    {"TutorialTake", &Autopilot::TutorialTake},
+    {"TutorialPlace", &Autopilot::TutorialPlace},
+    {"TutorialPut", &Autopilot::TutorialPut},
+    {"TutorialCar", &Autopilot::TutorialCar},
+    {"TutorialTravel", &Autopilot::TutorialTravel},
+    // The drones' warning and the last words pass by themselves while the player stands by.
+    {"TutorialDrone", &Autopilot::TutorialWait},
+    {"TutorialDone", &Autopilot::TutorialWait},
+};
+
+void Autopilot::ReadTutorialRows() {
+    _tutorialRows.clear();
+    const GameObject* tutorial = GameObject::Find("Tutorial");
+    const TutorialTable* table = tutorial ? tutorial->GetComponent<TutorialTable>() : nullptr;
+    if (!table) return;
+    for (const TutorialTable::Row& row : table->rows) {
+        if (row.hint.empty()) continue;
+        const TutorialAction* action = nullptr;
+        for (const TutorialAction& each : kTutorialActions)
+            if (row.hint == each.hint) action = &each;
+        if (!action) throw std::runtime_error("the autopilot has nothing to do for the tutorial's hint '" + row.hint + "'");
+        _tutorialRows.push_back(action);
+    }
+}
+
 void Autopilot::Tutorial() {
     const std::string hint = ShownHint();
     if (hint.empty()) {
@@ -253,53 +329,76 @@ void Autopilot::Tutorial() {
         return;
     }
     _hintTime += _dt;
-    const engine::Camera* camera = engine::Camera::main();
-    GameObject* launcher = Launcher();
-    if (hint == "TutorialStick") {
-        // Forward long enough to be seen at one ask, then back until the step moves on.
-        Stick({0, _hintTime < 0.6f ? 1.0f : -1.0f});
-    } else if (hint == "TutorialDrag") {
-        Look({6, 0}, 0.25f, 0.0625f);
-    } else if (hint == "TutorialWalk" || hint == "TutorialLookDown") {
-        // Walking up turns the view onto the launcher, down to it when it is at the feet.
-        if (launcher) WalkTo(launcher->transform()->position() + Vec3(0, 0.6f, 0));
-    } else if (hint == "TutorialUse") {
-        if (_hintTime > 0.3f) Tap("Use");
-    } else if (hint == "TutorialScope") {
-        // The seat hands the controls over after a second.
-        if (_hintTime > 1.3f) Tap("Fire");
-    } else if (hint == "TutorialAim" || hint == "TutorialFire" || hint == "TutorialSteer") {
-        TutorialShoot(hint);
-    } else if (hint == "TutorialReload") {
-        if (_hintTime > 0.3f && !RocketInFlight(false)) Tap("Fire");
-    } else if (hint == "TutorialExit") {
-        if (_hintTime > 0.3f) Tap("Exit");
-    } else if (hint == "TutorialLeave") {
-        if (_hintTime > 0.3f) Stick({0, -1});
-    } else if (hint == "TutorialTake") {
-        if (_hintTime > 0.3f) Tap("Take");
-    } else if (hint == "TutorialPlace") {
-        TutorialPlace();
-    } else if (hint == "TutorialPut") {
-        if (camera) Look(AimError(*camera->transform(), _putPoint), 0.25f, 0.0625f);
-        if (_hintTime > 0.5f && _hintTime < 1.0f) Tap("Use");
-    } else if (hint == "TutorialCar") {
-        const std::vector<Car*> cars = engine::FindObjectsOfType<Car>();
-        // "Use" shows once the car is in reach and in front; it works once the step asks for it.
-        if (!cars.empty()) WalkTo(cars.front()->transform()->position() + Vec3(0, 0.9f, 0));
-        if (Shown("Use") && _hintTime > 0.5f) {
-            LiftStick();
-            Tap("Use");
+    for (const TutorialAction* row : _tutorialRows)
+        if (hint == row->hint) {
+            (this->*row->act)();
+            return;
         }
-    } else if (hint == "TutorialTravel") {
-        Vec2 at;
-        if (_hintTime > 2.0f && _hintTime < 2.5f && MapButtonToFight(at)) TapAt(at);
-        // A tap that found no phone yet: look again.
-        if (_hintTime > 6.0f) _hintTime = 1.5f;
+}
+
+void Autopilot::TutorialStick() {
+    // Forward long enough to be seen at one ask, then back until the step moves on.
+    Stick({0, _hintTime < kStickForwardSeconds ? 1.0f : -1.0f});
+}
+
+void Autopilot::TutorialDrag() { Look({6, 0}, kFootYawGain, kFootPitchGain); }
+
+void Autopilot::TutorialWalkUp() {
+    // Walking up turns the view onto the launcher, down to it when it is at the feet.
+    if (GameObject* launcher = Launcher()) WalkTo(launcher->transform()->position() + Vec3(0, 0.6f, 0));
+}
+
+void Autopilot::TutorialUse() {
+    if (_hintTime > kReadSeconds) Tap("Use");
+}
+
+void Autopilot::TutorialScope() {
+    // The seat hands the controls over after a second.
+    if (_hintTime > kSeatSeconds) Tap("Fire");
+}
+
+void Autopilot::TutorialReload() {
+    if (_hintTime > kReadSeconds && !RocketInFlight(false)) Tap("Fire");
+}
+
+void Autopilot::TutorialExit() {
+    if (_hintTime > kReadSeconds) Tap("Exit");
+}
+
+void Autopilot::TutorialLeave() {
+    if (_hintTime > kReadSeconds) Stick({0, -1});
+}
+
+void Autopilot::TutorialTake() {
+    if (_hintTime > kReadSeconds) Tap("Take");
+}
+
+void Autopilot::TutorialPut() {
+    if (const engine::Camera* camera = engine::Camera::main()) Look(AimError(*camera->transform(), _putPoint), kFootYawGain, kFootPitchGain);
+    if (_hintTime > kPutTapFrom && _hintTime < kPutTapUntil) Tap("Use");
+}
+
+void Autopilot::TutorialCar() {
+    const std::vector<Car*> cars = engine::FindObjectsOfType<Car>();
+    // "Use" shows once the car is in reach and in front; it works once the step asks for it.
+    if (!cars.empty()) WalkTo(cars.front()->transform()->position() + Vec3(0, 0.9f, 0));
+    if (Shown("Use") && _hintTime > kCarUseSeconds) {
+        LiftStick();
+        Tap("Use");
     }
 }
 
-void Autopilot::TutorialShoot(const std::string& hint) {
+void Autopilot::TutorialTravel() {
+    Vec2 at;
+    if (_hintTime > kPhoneTapFrom && _hintTime < kPhoneTapUntil && MapButtonToFight(at)) TapAt(at);
+    // A tap that found no phone yet: look again.
+    if (_hintTime > kPhoneRetry) _hintTime = kPhoneRetryFrom;
+}
+
+void Autopilot::TutorialWait() {}
+
+void Autopilot::TutorialShoot() {
+    const std::string& hint = _hint;
     const engine::Camera* scope = engine::Camera::main();
     GameObject* target = PickTarget();
     if (!scope || !InScope()) return;
@@ -308,12 +407,12 @@ void Autopilot::TutorialShoot(const std::string& hint) {
         return;
     }
     const Aim error = AimError(*scope->transform(), AimPoint(*target));
-    Look(error, 0.1f, 0.1f);
+    Look(error, kScopeGain, kScopeGain);
     if (hint == "TutorialAim") return;
     const bool flying = RocketInFlight(false);
     _steady = !flying && std::fabs(error.yaw) < kAimedDegrees && std::fabs(error.pitch) < kAimedDegrees ? _steady + 1 : 0;
     if (hint == "TutorialFire") {
-        if (_steady >= 6 && Tap("Fire")) _fired = true;
+        if (_steady >= kSteadyFrames && Tap("Fire")) _fired = true;
         return;
     }
     // A miss: reload, and once the tube is back aim and launch again.
@@ -321,10 +420,10 @@ void Autopilot::TutorialShoot(const std::string& hint) {
         _hintTime = 0;
         return;
     }
-    if (_fired && _hintTime > 0.5f && Tap("Fire")) {
+    if (_fired && _hintTime > kReloadTapSeconds && Tap("Fire")) {
         _fired = false;
         _hintTime = 0;
-    } else if (!_fired && _hintTime > 3.0f && _steady >= 6 && Tap("Fire")) {
+    } else if (!_fired && _hintTime > kRelaunchSeconds && _steady >= kSteadyFrames && Tap("Fire")) {
         _fired = true;
         _hintTime = 0;
     }
@@ -341,12 +440,12 @@ void Autopilot::TutorialPlace() {
         _putPoint = Vec3(at.x + 2.5f, 0.05f, at.z);
     }
     const Aim error = AimError(*camera->transform(), _putPoint);
-    Look(error, 0.25f, 0.0625f);
-    const bool aimed = std::fabs(error.yaw) < 2.0f && std::fabs(error.pitch) < 2.0f;
+    Look(error, kFootYawGain, kFootPitchGain);
+    const bool aimed = std::fabs(error.yaw) < kPlaceAimedDegrees && std::fabs(error.pitch) < kPlaceAimedDegrees;
     // The preview shows on screen once "Take" is tapped again; tap when none shows.
     bool preview = false;
     for (const GhostTAP* g : engine::FindObjectsOfType<GhostTAP>()) preview = preview || g->isActiveAndEnabled();
-    if (aimed && !preview && _hintTime > 1.0f && Tap("Take")) _hintTime = 0.5f;
+    if (aimed && !preview && _hintTime > kPreviewTapSeconds && Tap("Take")) _hintTime = kPreviewRetryFrom;
 }
 
 // ---------------------------------------------------------------------------------------------

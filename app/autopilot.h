@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Ptyr;
 class TravelPoint;
@@ -65,11 +66,32 @@ private:
     };
 
     void Menu();
+    // One thing to do for a tutorial hint.
+    struct TutorialAction {
+        const char* hint;
+        void (Autopilot::*act)();
+    };
+    static const TutorialAction kTutorialActions[];
+    // The actions for the rows of the map's tutorial table, in its order; throws for a row whose
+    // hint the autopilot has no action for.
+    void ReadTutorialRows();
     // Does what the tutorial's hint on screen asks, until the tutorial is over.
     void Tutorial();
-    // The parts of the tutorial that take more than one touch.
-    void TutorialShoot(const std::string& hint);
+    void TutorialStick();
+    void TutorialDrag();
+    void TutorialWalkUp();
+    void TutorialUse();
+    void TutorialScope();
+    void TutorialShoot();
+    void TutorialReload();
+    void TutorialExit();
+    void TutorialLeave();
+    void TutorialTake();
     void TutorialPlace();
+    void TutorialPut();
+    void TutorialCar();
+    void TutorialTravel();
+    void TutorialWait();
     // The id of the tutorial hint on screen (a person reads its words); empty when none shows.
     [[nodiscard]] static std::string ShownHint();
     void Approach();
@@ -176,7 +198,9 @@ private:
     // The device is turning (its last reading was not zero), and a turn was sent this frame.
     bool _turning = false;
     bool _turned = false;
-    // The tutorial hint being followed, and when it appeared (seconds of the phase).
+    // The actions of the map's tutorial rows; the hint being followed, and when it appeared
+    // (seconds of the phase).
+    std::vector<const TutorialAction*> _tutorialRows;
     std::string _hint;
     float _hintTime = 0;
     // Where the tutorial's launcher is to be set down.

@@ -142,27 +142,46 @@ void TutorialChecks::PlayerCanMove(BoolReference& result) {
     result.value = p && p->canMove();
 }
 
+namespace {
+
+// Every check by the name the scene and the tutorial table use: one list for the registration
+// and the table's look-up.
+struct NamedCheck {
+    std::string_view name;
+    TutorialChecks::Check check;
+};
+constexpr NamedCheck kChecks[] = {
+    {"StickTested", &TutorialChecks::StickTested},
+    {"DragCheck", &TutorialChecks::DragCheck},
+    {"TakeButtonEnabled", &TutorialChecks::TakeButtonEnabled},
+    {"TakeButtonPressed", &TutorialChecks::TakeButtonPressed},
+    {"FireButtonPressed", &TutorialChecks::FireButtonPressed},
+    {"UseButtonEnabled", &TutorialChecks::UseButtonEnabled},
+    {"UseButtonPressed", &TutorialChecks::UseButtonPressed},
+    {"ExitButtonPressed", &TutorialChecks::ExitButtonPressed},
+    {"JoystickInputNotZero", &TutorialChecks::JoystickInputNotZero},
+    {"PturIsForward", &TutorialChecks::PturIsForward},
+    {"TankIsDead", &TutorialChecks::TankIsDead},
+    {"CarIsForward", &TutorialChecks::CarIsForward},
+    {"PlayerInCar", &TutorialChecks::PlayerInCar},
+    {"TankInSight", &TutorialChecks::TankInSight},
+    {"TravelEnded", &TutorialChecks::TravelEnded},
+    {"CanBePlace", &TutorialChecks::CanBePlace},
+    {"PutAreaIsForward", &TutorialChecks::PutAreaIsForward},
+    {"PlayerCanMove", &TutorialChecks::PlayerCanMove},
+};
+
+}  // namespace
+
+TutorialChecks::Check TutorialChecks::Named(std::string_view name) {
+    for (const NamedCheck& each : kChecks)
+        if (each.name == name) return each.check;
+    return nullptr;
+}
+
 void TutorialChecks::Register(engine::TypeBuilder<TutorialChecks>& t) {
-    t.Name("TutorialChecks")
-        .EntryPoint("set_tankIsDead", &TutorialChecks::set_tankIsDead)
-        .EntryPoint("StickTested", &TutorialChecks::StickTested)
-        .EntryPoint("DragCheck", &TutorialChecks::DragCheck)
-        .EntryPoint("TakeButtonEnabled", &TutorialChecks::TakeButtonEnabled)
-        .EntryPoint("TakeButtonPressed", &TutorialChecks::TakeButtonPressed)
-        .EntryPoint("FireButtonPressed", &TutorialChecks::FireButtonPressed)
-        .EntryPoint("UseButtonEnabled", &TutorialChecks::UseButtonEnabled)
-        .EntryPoint("UseButtonPressed", &TutorialChecks::UseButtonPressed)
-        .EntryPoint("ExitButtonPressed", &TutorialChecks::ExitButtonPressed)
-        .EntryPoint("JoystickInputNotZero", &TutorialChecks::JoystickInputNotZero)
-        .EntryPoint("PturIsForward", &TutorialChecks::PturIsForward)
-        .EntryPoint("TankIsDead", &TutorialChecks::TankIsDead)
-        .EntryPoint("CarIsForward", &TutorialChecks::CarIsForward)
-        .EntryPoint("PlayerInCar", &TutorialChecks::PlayerInCar)
-        .EntryPoint("TankInSight", &TutorialChecks::TankInSight)
-        .EntryPoint("TravelEnded", &TutorialChecks::TravelEnded)
-        .EntryPoint("CanBePlace", &TutorialChecks::CanBePlace)
-        .EntryPoint("PutAreaIsForward", &TutorialChecks::PutAreaIsForward)
-        .EntryPoint("PlayerCanMove", &TutorialChecks::PlayerCanMove);
+    t.Name("TutorialChecks").EntryPoint("set_tankIsDead", &TutorialChecks::set_tankIsDead);
+    for (const NamedCheck& each : kChecks) t.EntryPoint(std::string(each.name), each.check);
 }
 
 CROSSWIRE_REGISTER(TutorialChecks)

@@ -8,6 +8,8 @@
 #include "engine/math/vec2.h"
 #include "engine/ui/pointer_events.h"
 
+#include <string_view>
+
 class Player;
 class Vehicle;
 
@@ -50,6 +52,10 @@ public:
     // The targeting ray, within the put reach, hits a "PutArea" surface.
     void PutAreaIsForward(BoolReference& result);
     void PlayerCanMove(BoolReference& result);
+
+    using Check = void (TutorialChecks::*)(BoolReference&);
+    // The check registered under that name; null for none.
+    [[nodiscard]] static Check Named(std::string_view name);
 
     static void Register(engine::TypeBuilder<TutorialChecks>& t);
 

@@ -10,9 +10,9 @@
 #include "engine/data/scene_file.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_mesh_surface.h"
 #include "engine/nav/nav_scene_geometry.h"
 #include "engine/nav/nav_system.h"
-#include "engine/physics/physics_world.h"
 #include "engine/platform/content_path.h"
 #include "engine/runtime/runtime.h"
 
@@ -43,36 +43,20 @@ std::filesystem::path BattlefieldFile() {
     return *file;
 }
 
-// The settings the battlefield's vehicles walk with.
-engine::NavBuildSettings VehicleSettings() {
-    engine::NavBuildSettings s;
-    s.agentRadius = 2.0f;
-    s.agentHeight = 3.0f;
-    s.agentClimb = 0.6f;
-    s.agentSlope = 35.0f;
-    s.cellSize = 1.0f;
-    s.tileSize = 64;
-    return s;
-}
-
-engine::NavSources GroundAndObstacles() {
-    engine::NavSources sources;
-    const int ground = engine::PhysicsWorld::Current() ? engine::PhysicsWorld::Current()->LayerOf("Ground") : 1;
-    const int obstacles = engine::PhysicsWorld::Current() ? engine::PhysicsWorld::Current()->LayerOf("Default") : 0;
-    sources.walkableLayers = ground >= 0 ? 1u << ground : 0xffffffffu;
-    sources.obstacleLayers = obstacles >= 0 ? 1u << obstacles : 0;
-    return sources;
-}
-
-// The battlefield loaded headless, its geometry gathered once.
+// The battlefield loaded headless, its geometry gathered once from what its navigation surface
+// names, and the surface's own build settings: the mesh timed is the one the map builds.
 struct Battlefield {
     engine::Engine engine;
     engine::RuntimeModules modules = engine::Runtime::Install(engine);
     engine::NavGeometry geometry;
+    engine::NavBuildSettings settings;
     Battlefield() {
         engine::SceneFile::Load(BattlefieldFile());
         engine.Step(kFrame);
-        engine::CollectNavGeometry(engine, GroundAndObstacles(), geometry);
+        const engine::NavMeshSurface* surface = engine::FindObjectOfType<engine::NavMeshSurface>();
+        if (!surface) throw engine::Error("bench_nav: the battlefield has no NavMeshSurface");
+        settings = surface->buildSettings();
+        engine::CollectNavGeometry(engine, surface->sources(), geometry);
     }
 };
 
@@ -84,7 +68,7 @@ Battlefield& Field() {
 void BM_BattlefieldMeshBuild(benchmark::State& state) {
     Battlefield& f = Field();
     for (auto _ : state) {
-        auto mesh = engine::NavMesh::Build(f.geometry, VehicleSettings());
+        auto mesh = engine::NavMesh::Build(f.geometry, f.settings);
         benchmark::DoNotOptimize(mesh.get());
     }
 }
@@ -95,7 +79,7 @@ struct Crowd {
     std::vector<engine::GameObject*> agents;
     Crowd() {
         Battlefield& f = Field();
-        if (!f.modules.nav->mesh()) f.modules.nav->SetMesh(engine::NavMesh::Build(f.geometry, VehicleSettings()));
+        if (!f.modules.nav->mesh()) f.modules.nav->SetMesh(engine::NavMesh::Build(f.geometry, f.settings));
     }
     void Reset() {
         Battlefield& f = Field();
@@ -154,7 +138,7 @@ int main(int argc, char** argv) {
     bench::MedianRecorder recorder;
     if (!bench::RunAllInterleaved(argc, argv, recorder)) return 1;
     const Battlefield& f = Field();
-    const auto mesh = engine::NavMesh::Build(f.geometry, VehicleSettings());
+    const auto mesh = engine::NavMesh::Build(f.geometry, f.settings);
     const double build = recorder.Median("BM_BattlefieldMeshBuild/iterations:1/repeats:3");
     const std::string repeated = "/iterations:" + std::to_string(kFrames) + "/repeats:" + std::to_string(kRepeats);
     const double ours = recorder.Median("BM_OurAgentUpdate" + repeated);

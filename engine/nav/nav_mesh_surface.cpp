@@ -4,6 +4,25 @@
 
 namespace engine {
 
+NavSources NavMeshSurface::sources() const {
+    NavSources s;
+    s.walkableLayers = walkableLayers.value;
+    s.obstacleLayers = obstacleLayers.value;
+    s.useRenderers = useRenderers;
+    return s;
+}
+
+NavBuildSettings NavMeshSurface::buildSettings() const {
+    NavBuildSettings s;
+    s.agentRadius = agentRadius;
+    s.agentHeight = agentHeight;
+    s.agentClimb = agentClimb;
+    s.agentSlope = agentSlope;
+    s.cellSize = cellSize;
+    s.tileSize = tileSize;
+    return s;
+}
+
 void NavMeshSurface::Rebuild() {
     if (NavSystem* s = NavSystem::Current()) {
         s->SurfaceChanged(this);

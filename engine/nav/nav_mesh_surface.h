@@ -2,6 +2,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/layers.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_scene_geometry.h"
 
 namespace engine {
 
@@ -26,6 +28,10 @@ public:
     float cellSize = 0.0f;
     // Voxels along a tile's side.
     int tileSize = 64;
+
+    // What the mesh is built from, and how, as these fields say.
+    [[nodiscard]] NavSources sources() const;
+    [[nodiscard]] NavBuildSettings buildSettings() const;
 
     // Builds the mesh again from the scene as it is now.
     void Rebuild();

@@ -134,19 +134,9 @@ void NavSystem::BuildIfAsked() {
     } done{_building};
     const auto started = std::chrono::steady_clock::now();
     {
-        NavSources sources;
-        sources.walkableLayers = s->walkableLayers.value;
-        sources.obstacleLayers = s->obstacleLayers.value;
-        sources.useRenderers = s->useRenderers;
         NavGeometry geometry;
-        CollectNavGeometry(*_engine, sources, geometry);
-        NavBuildSettings settings;
-        settings.agentRadius = s->agentRadius;
-        settings.agentHeight = s->agentHeight;
-        settings.agentClimb = s->agentClimb;
-        settings.agentSlope = s->agentSlope;
-        settings.cellSize = s->cellSize;
-        settings.tileSize = s->tileSize;
+        CollectNavGeometry(*_engine, s->sources(), geometry);
+        const NavBuildSettings settings = s->buildSettings();
         const uint64_t key = KeyOf(geometry, settings);
         std::vector<CachedMesh>& cache = MeshCache();
         auto hit = std::find_if(cache.begin(), cache.end(), [key](const CachedMesh& c) { return c.key == key; });

@@ -146,7 +146,8 @@ Autopilot::Mode Autopilot::ParseMode(const std::string& text) {
     if (text == "idle") return Mode::Idle;
     if (text == "scope") return Mode::Scope;
     if (text == "car") return Mode::Car;
-    throw std::invalid_argument("--autopilot takes play, miss, idle, scope or car, not '" + text + "'");
+    if (text == "range") return Mode::Range;
+    throw std::invalid_argument("--autopilot takes play, miss, idle, scope, car or range, not '" + text + "'");
 }
 
 const char* Autopilot::phase() const {
@@ -243,12 +244,12 @@ void Autopilot::Act() {
 void Autopilot::Menu() {
     const GameObject* player = GameObject::FindWithTag("Player");
     if (player && player->activeInHierarchy()) {
-        const bool tutorial = _mode == Mode::Play && !ShownHint().empty();
+        const bool tutorial = Plays() && !ShownHint().empty();
         if (tutorial) ReadTutorialRows();
         Enter(_mode == Mode::Car ? Phase::ToCar : tutorial ? Phase::Tutorial : Phase::Approach);
         return;
     }
-    if (_phaseTime > 0.5f && Tap("Play")) _phaseTime = -5.0f;  // give the load time before pressing again
+    if (_phaseTime > 0.5f && Tap(_mode == Mode::Range ? "Range" : "Play")) _phaseTime = -5.0f;  // give the load time before pressing again
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -493,7 +494,7 @@ void Autopilot::ScopeIn() {
 }
 
 void Autopilot::AimAndFire() {
-    GameObject* drone = _mode == Mode::Play ? ThreateningDrone(_unreachableDrone.get()) : nullptr;
+    GameObject* drone = Plays() ? ThreateningDrone(_unreachableDrone.get()) : nullptr;
     if (drone && drone != _drone.get()) {
         if (std::getenv("CROSSWIRE_AUTOPILOT_TRACE")) std::printf("autopilot: drone at %.2f s\n", engine::Time::time());
         _droneTime = 0;
@@ -512,7 +513,7 @@ void Autopilot::AimAndFire() {
         LiftLook();
         // Nothing left in this launcher's field of fire: take the car to where the rest are, or,
         // when no launcher has any in its field, wait here for a patrol to come round.
-        if (_mode != Mode::Play || !EnemiesLeft()) Enter(Phase::Done);
+        if (!Plays() || !EnemiesLeft()) Enter(Phase::Done);
         else if (PlaceToFight()) Enter(Phase::LeaveScope);
         return;
     }
@@ -585,7 +586,7 @@ void Autopilot::Reload() {
     // The last target in reach is down: leave now, while "Exit" is still shown (a reload in the
     // scope hides it until the next way into the scope).
     // A drone coming in is shot down before any trip.
-    if (_fired && _phaseTime > 0.2f && _mode == Mode::Play && !PickTarget() && !ThreateningDrone(_unreachableDrone.get()) && EnemiesLeft() &&
+    if (_fired && _phaseTime > 0.2f && Plays() && !PickTarget() && !ThreateningDrone(_unreachableDrone.get()) && EnemiesLeft() &&
         PlaceToFight()) {
         _fired = false;
         Enter(Phase::LeaveScope);

@@ -33,6 +33,7 @@ public:
         Idle,  // stand still (for soak runs)
         Scope, // sit at the launcher, lean into the scope, then leave the controls to the player
         Car,   // walk to the car and get in, then leave the phone's map to the player
+        Range, // as Play, on the training range the menu's "Range" button opens
     };
 
     enum class Input {
@@ -40,7 +41,7 @@ public:
         Controller,  // a game controller: sticks, trigger, face buttons, the d-pad and A in menus
     };
 
-    // "", "play", "miss", "idle", "scope" or "car"; anything else is refused with the accepted
+    // "", "play", "miss", "idle", "scope", "car" or "range"; anything else is refused with the
     // names.
     static Mode ParseMode(const std::string& text);
     // "", "touch" or "controller"; anything else is refused with the accepted names.
@@ -65,6 +66,8 @@ private:
         float pitch = 0;  // degrees to turn up
     };
 
+    // Plays the map to its end (on the battlefield or the range).
+    [[nodiscard]] bool Plays() const { return _mode == Mode::Play || _mode == Mode::Range; }
     void Menu();
     // One thing to do for a tutorial hint.
     struct TutorialAction {

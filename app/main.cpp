@@ -478,8 +478,8 @@ int main(int argc, char** argv) {
     CLI::Option* screenshotOption =
         app.add_option("--screenshot", o.screenshot, "write a PNG of the window after the frames (--frames, default 1) and quit");
     CLI::Option* autopilot = app.add_option("--autopilot", o.autopilotMode,
-                                             "play with the scripted operator: play (the default), miss (launch past a tank), idle, or scope "
-                                             "(into the scope, then the aim is the player's)")
+                                             "play with the scripted operator: play (the default), miss (launch past a tank), idle, scope "
+                                             "(into the scope, then the aim is the player's), or range (play the training range)")
                                  ->expected(0, 1);
     app.add_option("--autopilot-input", o.autopilotInput,
                    "what the scripted operator plays with: touch (the on-screen controls, the default) or controller "
@@ -519,7 +519,7 @@ int main(int argc, char** argv) {
         // "--autopilot" alone means play; "--autopilot=" names no mode at all.
         for (int i = 1; i < argc; ++i)
             if (std::string_view(argv[i]) == "--autopilot=")
-                throw CLI::ValidationError("--autopilot", "expected play, miss, idle, scope or car, got an empty value");
+                throw CLI::ValidationError("--autopilot", "expected play, miss, idle, scope, car or range, got an empty value");
         if (dataDirOption->count() > 0 && !o.dataDir.empty()) {
             std::error_code ec;
             const auto st = std::filesystem::status(o.dataDir, ec);

@@ -3,7 +3,7 @@
 #include "game/TutorialManager/tutorial.h"
 
 void GameController::WinCheck(int enemyCount) {
-    if (enemyCount == 0 && Varnelo::TutorialManager::Tutorial::isComplete()) onWin.Invoke();
+    if (enemyCount == 0 && (!tutorialFirst || Varnelo::TutorialManager::Tutorial::isComplete())) onWin.Invoke();
 }
 
 void GameController::Win() { onWin.Invoke(); }
@@ -19,6 +19,7 @@ void GameController::Register(engine::TypeBuilder<GameController>& t) {
     t.Name("GameController")
         .Field("onWin", &GameController::onWin)
         .Field("onLose", &GameController::onLose)
+        .Field("tutorialFirst", &GameController::tutorialFirst)
         .EntryPoint("WinCheck", &GameController::WinCheck)
         .EntryPoint("Win", &GameController::Win)
         .EntryPoint("Lose", &GameController::Lose);

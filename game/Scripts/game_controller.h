@@ -12,8 +12,12 @@ public:
     // Set in the scene.
     engine::Signal<> onWin;
     engine::Signal<> onLose;
+    // The map teaches the game first: on it a win also waits for the completed tutorial. A map
+    // without the tutorial (the training range) turns this off, or it could not be won before
+    // the battlefield's tutorial is done.
+    bool tutorialFirst = true;
 
-    // A count of 0 wins, but only once the first-run tutorial is complete.
+    // A count of 0 wins, but only once the first-run tutorial is complete where tutorialFirst.
     void WinCheck(int enemyCount);
     void Win();
     // Raises onLose after `delay` seconds of scaled time (at the earliest next frame); ends

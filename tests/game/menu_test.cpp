@@ -4,10 +4,14 @@
 #include "game/Mediation/ads.h"
 #include "game/Mediation/ads_handler.h"
 #include "game/SceneLoader/scene_manager.h"
+#include "game/Scripts/Enemy/enemy.h"
+#include "game/Scripts/Enemy/enemy_counter.h"
+#include "game/Scripts/Ptyr/bomb.h"
 #include "game/Scripts/Player/camera_controller.h"
 #include "game/Scripts/Settings/settings.h"
 #include "game/Translator/translate_settings.h"
 #include "game/Translator/translated_text.h"
+#include "game/TutorialManager/tutorial.h"
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -185,6 +189,41 @@ TEST_F(MenuTest, TheMenuPlaysByTouch) {
     Step(2);
     EXPECT_NE(At("PauseMenu"), nullptr);
     EXPECT_FALSE(At("LoadingScreen")->activeSelf()) << "the new scene's own screen waits for its next change";
+}
+
+// The training range opens from the menu and has the battlefield's whole shell, instanced from
+// the same prefabs and wired to the range's own objects: the counters count its targets, the
+// pause menu leads to the settings and on to the HUD's editor and back, and the last target
+// destroyed wins on a first run that has not seen the battlefield's tutorial.
+TEST_F(MenuTest, TheTrainingRangeOpensFromTheMenuWithTheWholeShell) {
+    Tap("Menu/Range");
+    Step();
+    ASSERT_EQ(Varnelo::SceneLoader::SceneManager::GetActiveScene().buildIndex, 2);
+    Step(2);
+    for (const char* shell : {"HUD/Move", "HUD/Fire", "HUD/WinPanel", "PauseMenu/PauseButton", "SettingsPanel", "HudEditor/Overlay",
+                              "Adverts/HouseAd", "LoadingScreen", "Player/Camera", "Game", "Launcher/Seat", "Sound", "Navigation"})
+        EXPECT_NE(At(shell), nullptr) << shell;
+    EXPECT_EQ(EnemyCounter::total(), 3);
+    EXPECT_NE(Text("HUD/Counters/Tanks").find('3'), std::string::npos) << Text("HUD/Counters/Tanks");
+
+    Tap("PauseMenu/PauseButton");
+    Tap("PauseMenu/Panel/Settings");
+    ASSERT_TRUE(At("SettingsPanel")->activeSelf());
+    Tap("SettingsPanel/Window/Right/HudLayout/Edit");
+    EXPECT_TRUE(At("HudEditor/Overlay")->activeSelf());
+    EXPECT_FALSE(At("SettingsPanel")->activeSelf());
+    Tap("HudEditor/Overlay/Toolbar/Done");
+    EXPECT_TRUE(At("PauseMenu/Panel")->activeSelf()) << "back where the player came from";
+    Tap("PauseMenu/Panel/Resume");
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+
+    ASSERT_FALSE(Varnelo::TutorialManager::Tutorial::isComplete());
+    // Each target takes a blast of the player's rocket, as a hit would give it.
+    auto* blast = Make("PlayerRocket")->AddComponent<Bomb>();
+    for (Enemy* target : engine::FindObjectsOfType<Enemy>()) target->OnBombDetonate(blast, {});
+    StepSeconds(1.0f);
+    EXPECT_EQ(EnemyCounter::total(), 0);
+    EXPECT_TRUE(At("HUD/WinPanel")->activeSelf());
 }
 
 // The aiming window opens from the settings in place of them: the up-down look factor and the

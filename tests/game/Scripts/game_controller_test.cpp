@@ -31,18 +31,23 @@ protected:
     int losses = 0;
 };
 
+// On a map without the tutorial (tutorialFirst off) a zero count wins whether or not it was done.
 TEST_F(GameControllerTest, WinsOnlyOnAZeroCountAfterTheTutorial) {
     struct Case {
+        bool tutorialFirst;
         bool tutorialDone;
         int count;
         int wins;
     };
-    for (const Case& c : {Case{false, 0, 0}, Case{false, 1, 0}, Case{true, 1, 0}, Case{true, 0, 1}}) {
+    for (const Case& c : {Case{true, false, 0, 0}, Case{true, false, 1, 0}, Case{true, true, 1, 0}, Case{true, true, 0, 1},
+                          Case{false, false, 0, 1}, Case{false, false, 1, 0}, Case{false, true, 0, 1}}) {
         wins = 0;
+        controller->tutorialFirst = c.tutorialFirst;
         Tutorial::set_isComplete(c.tutorialDone);
         controller->WinCheck(c.count);
-        EXPECT_EQ(wins, c.wins) << "tutorial done " << c.tutorialDone << ", count " << c.count;
+        EXPECT_EQ(wins, c.wins) << "tutorial first " << c.tutorialFirst << ", done " << c.tutorialDone << ", count " << c.count;
     }
+    controller->tutorialFirst = true;
     // Nothing is remembered: every qualifying report wins again, and Win needs no condition.
     controller->WinCheck(0);
     controller->Win();

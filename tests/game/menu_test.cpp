@@ -205,6 +205,7 @@ TEST_F(MenuTest, TheTrainingRangeOpensFromTheMenuWithTheWholeShell) {
         EXPECT_NE(At(shell), nullptr) << shell;
     EXPECT_EQ(EnemyCounter::total(), 3);
     EXPECT_NE(Text("HUD/Counters/Tanks").find('3'), std::string::npos) << Text("HUD/Counters/Tanks");
+    EXPECT_FALSE(At("HUD/Counters/Carriers")->activeSelf()) << "no carrier stands on the range";
 
     Tap("PauseMenu/PauseButton");
     Tap("PauseMenu/Panel/Settings");

@@ -1,7 +1,6 @@
 #include "game/Mediation/ads.h"
 
 #include "game/Mediation/ads_handler.h"
-#include "game/Scripts/Settings/settings.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -21,7 +20,7 @@ void Ads::OnStart() {
     if (!manager) manager = GetAdManager();
 }
 
-bool Ads::AdvertsOn() { return engine::AdsMediation::enabled() && Settings::ads(); }
+bool Ads::AdvertsOn() const { return engine::AdsMediation::enabled() && allowed; }
 
 void Ads::ShowInterstitial() {
     if (!AdvertsOn()) return;
@@ -83,6 +82,7 @@ void Ads::Register(engine::TypeBuilder<Ads>& t) {
         .Field("delay", &Ads::delay)
         .Field("callCount", &Ads::callCount)
         .Field("openTimeout", &Ads::openTimeout)
+        .EntryPoint("set_allowed", &Ads::set_allowed)
         .EntryPoint("ShowInterstitial", &Ads::ShowInterstitial)
         .EntryPoint("ShowInterstitialDelayed", &Ads::ShowInterstitialDelayed);
 }

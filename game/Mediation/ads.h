@@ -13,7 +13,9 @@
 // Presents an interstitial advert on every callCount-th call, directly or after an on-screen
 // countdown that freezes the game first. Sits on the object of the service's advert unit
 // (engine::InterstitialAdUnit), whose opened and closed events the scene wires to AdsHandler.
-// With adverts switched off (the command line or the "ads" setting) the calls do nothing.
+// With adverts switched off (the command line, or `allowed` off: the "ads" setting, which the
+// scene's SettingsAdsSetter beside it hands over at creation and at every change) the calls do
+// nothing.
 class Ads : public engine::Component {
 public:
     // Built once per run by the first Ads to start.
@@ -30,6 +32,9 @@ public:
     static int current;
     // Real seconds the countdown waits for the advert to open before it ends the pause itself.
     float openTimeout = 5;
+    // The player's choice; the setting's fallback is on.
+    bool allowed = true;
+    void set_allowed(bool value) { allowed = value; }
 
     [[nodiscard]] static std::shared_ptr<engine::AdsManager> GetAdManager();
 
@@ -48,7 +53,7 @@ protected:
 private:
     engine::Routine Countdown(int seconds);
     void ReleasePause();
-    [[nodiscard]] static bool AdvertsOn();
+    [[nodiscard]] bool AdvertsOn() const;
 
     bool _holdsPause = false;
 };

@@ -46,6 +46,14 @@ constexpr const char* kNotInHeaders[] = {"nlohmann/json.hpp", "SDL.h", "SDL_even
                                          "engine/data/json.h"};
 constexpr const char* kJsonHeader = "engine/data/json.h";
 
+// The game's packages are the folders under game/ beside Scripts/ (TutorialManager, Translator,
+// Mediation, ...): reusable pieces the game's scripts build on, never the other way round.
+constexpr const char* kScripts = "game/Scripts/";
+bool InGamePackage(const std::string& rel) {
+    if (rel.rfind("game/", 0) != 0 || rel.rfind(kScripts, 0) == 0) return false;
+    return rel.find('/', 5) != std::string::npos;
+}
+
 bool IsHeader(const fs::path& file) {
     const std::string ext = file.extension().string();
     return ext == ".h" || ext == ".hpp";
@@ -122,12 +130,11 @@ std::vector<Violation> CheckIncludes(const fs::path& root, const Graph& graph) {
                 std::smatch m;
                 if (top != std::string("app") && IsHeader(file) && rel != kJsonHeader &&
                     std::regex_search(line, m, anyInclude)) {
-                    for (const char* heavy : kNotInHeaders) {
-                        if (m[1] == heavy) {
-                            out.push_back({rel, number,
-                                           "\"" + m[1].str() + "\" stays out of headers: forward-declare what the header names"});
-                        }
-                    }
+                    bool heavy = false;
+                    for (const char* each : kNotInHeaders) heavy = heavy || m[1] == each;
+                    if (heavy)
+                        out.push_back({rel, number,
+                                       "\"" + m[1].str() + "\" stays out of headers: forward-declare what the header names"});
                 }
                 if (!std::regex_search(line, m, include)) continue;
                 const std::string target = m[1];
@@ -141,6 +148,10 @@ std::vector<Violation> CheckIncludes(const fs::path& root, const Graph& graph) {
                                        "\"" + target + "\": project headers are included from the project root (\"" +
                                            kEngine + "/...\", \"game/...\")"});
                     }
+                    continue;
+                }
+                if (InGamePackage(rel) && target.rfind(kScripts, 0) == 0) {
+                    out.push_back({rel, number, "\"" + target + "\": the game's packages never include " + kScripts});
                     continue;
                 }
                 if (graph.deps.find(to) == graph.deps.end()) {

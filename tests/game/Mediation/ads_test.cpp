@@ -39,7 +39,8 @@ protected:
                 {"type": "InterstitialAdUnit",
                  "onAdOpened": [{"asset": "AdsHandler", "call": "OnAdOpen"}],
                  "onAdClosed": [{"asset": "AdsHandler", "call": "OnAdClose"}]},
-                {"type": "Ads", "countText": "/Countdown/Number"}]}]})");
+                {"type": "Ads", "countText": "/Countdown/Number"},
+                {"type": "SettingsAdsSetter", "onSet": [{"target": "/Advert", "component": "Ads", "call": "set_allowed", "raised": true}]}]}]})");
         engine::SceneFile::Build(scene, "ads-test");
         advert = Find("Advert");
         Ads* ads = advert->GetComponent<Ads>();

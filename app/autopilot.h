@@ -42,7 +42,7 @@ public:
     };
 
     // "", "play", "miss", "idle", "scope", "car" or "range"; anything else is refused with the
-    // names.
+    // accepted names.
     static Mode ParseMode(const std::string& text);
     // "", "touch" or "controller"; anything else is refused with the accepted names.
     static Input ParseInput(const std::string& text);

@@ -4,8 +4,6 @@
 #include "engine/math/vec2.h"
 #include "engine/ui/pad_input.h"
 
-#include <SDL_keycode.h>
-
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,7 +11,8 @@
 
 namespace engine {
 
-// A platform key code (SDL_Keycode: SDLK_e, SDLK_SPACE, ...).
+// A platform key code (an SDL_Keycode: SDLK_e, SDLK_SPACE, ...; the tables that name them live in
+// the game, so this header needs no SDL).
 using KeyCode = std::int32_t;
 
 // A controller button as a key code: codes from kPadKeyBase up, one run of kPadButtonStride per

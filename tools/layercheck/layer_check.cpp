@@ -42,9 +42,12 @@ std::string ModuleOf(const std::string& path) {
 // Heavy libraries that stay out of every header of the engine and the game: their types are
 // forward-declared there (json_fwd.hpp, SDL_Event, pugi::xml_document) and only .cpp files
 // include the real thing. engine/data/json.h is where the engine's .cpp files get the JSON type.
-constexpr const char* kNotInHeaders[] = {"nlohmann/json.hpp", "SDL.h", "SDL_events.h", "pugixml.hpp",
-                                         "engine/data/json.h"};
+constexpr const char* kNotInHeaders[] = {"nlohmann/json.hpp", "pugixml.hpp", "engine/data/json.h"};
 constexpr const char* kJsonHeader = "engine/data/json.h";
+
+// Every SDL header ("SDL.h", "SDL_keycode.h", "SDL2/SDL_events.h"): the platform stays behind the
+// engine's own types in every header.
+bool IsSdlHeader(const std::string& include) { return include.rfind("SDL", 0) == 0; }
 
 // The game's packages are the folders under game/ beside Scripts/ (TutorialManager, Translator,
 // Mediation, ...): reusable pieces the game's scripts build on, never the other way round.
@@ -130,7 +133,7 @@ std::vector<Violation> CheckIncludes(const fs::path& root, const Graph& graph) {
                 std::smatch m;
                 if (top != std::string("app") && IsHeader(file) && rel != kJsonHeader &&
                     std::regex_search(line, m, anyInclude)) {
-                    bool heavy = false;
+                    bool heavy = IsSdlHeader(m[1]);
                     for (const char* each : kNotInHeaders) heavy = heavy || m[1] == each;
                     if (heavy)
                         out.push_back({rel, number,

@@ -41,7 +41,9 @@ wait_log 60 "tutorial step 2 of"
 # Look around: a click on the view captures the mouse, which then turns it. The launcher stands
 # about 25 degrees to the right of the way the player faces at the start.
 click 900 400
-sleep 0.3
+# Turns made before the capture takes hold would be lost, and on a busy machine a frame may take a
+# tenth of a second: the turn waits for the game's word.
+wait_log 60 "the mouse is captured for looking"
 for s in 1 2 3 4 5; do xdotool mousemove_relative -- 20 0; sleep 0.05; done
 wait_log 60 "tutorial step 3 of"
 
@@ -50,19 +52,21 @@ wait_log 60 "tutorial step 3 of"
 # in short steps until the hint moves on.
 for s in 1 2 3 4 5 6; do xdotool mousemove_relative -- 6 0; sleep 0.05; done
 for s in 1 2 3 4 5 6 7 8 9; do xdotool mousemove_relative -- 0 30; sleep 0.05; done
-for ((i = 0; i < 30; i++)); do
+# On a busy machine a frame may take a fifth of a second, and a key held for less than a frame is
+# never seen: each step holds the key longer than that, and there are enough steps for a slow run.
+for ((i = 0; i < 60; i++)); do
     logged "tutorial step 4 of" && break
-    key_hold w 0.12
-    sleep 0.3
+    key_hold w 0.3
+    sleep 0.2
 done
 wait_log 60 "tutorial step 4 of"
 
 # Sit at it with the use key.
-key_hold e 0.2
+key_hold e 0.4
 wait_log 60 "tutorial step 5 of"
 
 # Esc lets the mouse go and stops the game behind the pause menu; a click on "Resume" goes on.
-key_hold Escape 0.1
+key_hold Escape 0.4
 wait_log 30 "the mouse is free"
 wait_screen 60 500 270 100 40 'r > 150 && g > 150 && b > 120' "the pause menu's Resume button"
 click 640 293
@@ -94,7 +98,7 @@ aim_sweep -2 120
 wait_log 60 "tutorial step 7 of"
 
 # Fire: the fire key launches the rocket.
-key_hold f 0.2
+key_hold f 0.4
 wait_log 60 "tutorial step 8 of"
 "$XSHOT" "$WORK/launched.png" >/dev/null
 echo "play: a rocket is on its way; the screen is in $WORK/launched.png"

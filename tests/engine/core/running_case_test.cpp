@@ -18,7 +18,6 @@ namespace {
 
 // Read through a volatile so the compiler cannot see what the probes do with them.
 volatile int probeZero = 0;
-volatile int probeMax = INT_MAX;
 
 TEST(RunningCaseProbe, DISABLED_FailsAnExpectation) { EXPECT_EQ(probeZero, 1) << "the probe's own message"; }
 
@@ -27,6 +26,8 @@ TEST(RunningCaseProbe, DISABLED_BreaksAnInvariant) { CROSSWIRE_ASSERT(probeZero 
 TEST(RunningCaseProbe, DISABLED_Aborts) { std::raise(SIGABRT); }
 
 #if CROSSWIRE_WITH_ASAN
+volatile int probeMax = INT_MAX;
+
 TEST(RunningCaseProbe, DISABLED_WritesToNowhere) {
     int* volatile nowhere = reinterpret_cast<int*>(std::uintptr_t{64});
     *nowhere = 1;

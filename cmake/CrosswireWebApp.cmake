@@ -1,7 +1,10 @@
 # The game as a page's program: crosswire.js, crosswire.wasm and crosswire.data (the content,
 # the generated sounds and sprites, the fonts), loaded by web/index.html.
 target_sources(crosswire PRIVATE ${PROJECT_SOURCE_DIR}/app/web_bridge.cpp ${PROJECT_SOURCE_DIR}/web/stb_impl.c)
-set_source_files_properties(${PROJECT_SOURCE_DIR}/web/stb_impl.c PROPERTIES COMPILE_OPTIONS "-w")
+# The C source takes no precompiled header: the game's shared one is C++ only, and a C source
+# asking to reuse it stops CMake's generate step.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/web/stb_impl.c PROPERTIES COMPILE_OPTIONS "-w"
+  SKIP_PRECOMPILE_HEADERS ON)
 if(NOT CROSSWIRE_WEB_HOST_CONTENT)
   message(FATAL_ERROR "the web build needs CROSSWIRE_WEB_HOST_CONTENT: the host build's generated content")
 endif()

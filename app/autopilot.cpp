@@ -215,7 +215,10 @@ void Autopilot::Act() {
         case Phase::ScopeIn: ScopeIn(); break;
         case Phase::Aim:
             if (_mode == Mode::Scope) {
-                // In the scope: from here on the aim is the player's (the tests' gyroscope).
+                // In the scope: from here on the aim is the player's (the tests' gyroscope),
+                // who is told so, since nothing on the screen says when the hand-over happened.
+                std::printf("autopilot: in the scope, the aim is yours\n");
+                std::fflush(stdout);
                 Enter(Phase::Done);
                 break;
             }

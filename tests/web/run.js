@@ -244,40 +244,43 @@ const tests = {
     const turned = (await page.query("Player")).object;
     if (near(turned.forward, walked.forward, 1e-3)) throw new Error("dragging the view did not turn the player");
   },
-};
 
-// Run only when named: not yet reliable (it must wait for the operator to be in the scope, which
-// the still scope camera alone does not tell; the first look finds it still before the seat).
-const pending = {
-  // With gyro aiming on, turning the phone (simulated device orientation) turns the aim in the
-  // scope; held still, the aim stays.
+  // With gyro aiming on, turning the phone (a simulated device orientation) turns the aim in the
+  // scope; held still again, the aim stays where the turn left it.
   async gyroAim(page, url) {
-    // Drawn at one pixel per point: this test plays in real time.
-    await page.send("Emulation.setDeviceMetricsOverride", { ...phone, deviceScaleFactor: 1 });
-    await page.send("DeviceOrientation.setDeviceOrientationOverride", { alpha: 0, beta: 0, gamma: 0 });
+    // Drawn at one pixel per point: this test plays in real time. Held in landscape, as the game
+    // is played, so the screen's turn is part of what reaches the aim.
+    await page.send("Emulation.setDeviceMetricsOverride",
+      { ...phone, deviceScaleFactor: 1, screenOrientation: { type: "landscapePrimary", angle: 90 } });
+    // Held up and tipped back a little (upright, the browser folds a turn about the long axis
+    // into alpha, a turn about the screen's normal).
+    const held = { alpha: 0, beta: 60, gamma: 0 };
+    await page.send("DeviceOrientation.setDeviceOrientationOverride", held);
     await page.go(url + "?autopilot=scope&seed=1&pref-int=tutorial=1&pref-int=gyro=1");
-    await page.waitConsole(/^first frame: /, 60000);
-    // The operator sits down and leans into the scope, then lets go.
-    const inScope = async () => {
+    // The operator sits down, leans into the scope and says when the aim is the player's.
+    await page.waitConsole(/^autopilot: in the scope/, 300000);
+    const aim = async () => {
       const q = await page.query("ScopeCamera");
-      return q && q.object ? q.object : null;
+      if (!q || !q.object) throw new Error("no scope camera after the hand-over");
+      return q.object.forward;
     };
-    await page.waitFor("the operator in the scope", async () => {
-      const a = await inScope();
-      await sleep(1500);
-      const b = await inScope();
-      return a && b && near(a.forward, b.forward, 1e-6) && (await page.query("Player")).object;
-    }, 600000);
-    const still = (await inScope()).forward;
-    // Turned about the vertical by 25 degrees over a second, then held.
+    const angle = (a, b) => Math.acos(Math.min(1, a[0] * b[0] + a[1] * b[1] + a[2] * b[2])) * 180 / Math.PI;
+    await sleep(1000);
+    const still = await aim();
+    // Turned about the phone's own long axis by 25 degrees over a second, then held.
     for (let i = 1; i <= 20; ++i) {
-      await page.send("DeviceOrientation.setDeviceOrientationOverride", { alpha: 25 * i / 20, beta: 0, gamma: 0 });
+      await page.send("DeviceOrientation.setDeviceOrientationOverride", { ...held, gamma: 25 * i / 20 });
       await sleep(50);
     }
     await sleep(1000);
-    const turned = (await inScope()).forward;
-    const degrees = Math.acos(Math.min(1, still[0] * turned[0] + still[1] * turned[1] + still[2] * turned[2])) * 180 / Math.PI;
+    const turned = await aim();
+    const degrees = angle(still, turned);
     if (!(degrees > 2)) throw new Error("turning the phone turned the aim by " + degrees.toFixed(2) + " degrees");
+    await sleep(1500);
+    const later = await aim();
+    const drift = angle(turned, later);
+    if (!(drift < 0.2)) throw new Error("the phone held still, the aim went on turning by " + drift.toFixed(2) + " degrees");
+    console.log("     the aim turned " + degrees.toFixed(1) + " degrees, then held (" + drift.toFixed(3) + ")");
   },
 };
 
@@ -319,7 +322,7 @@ async function main() {
   }
   let failed = 0;
   try {
-    const all = { ...tests, ...measurements, ...pending };
+    const all = { ...tests, ...measurements };
     for (const [name, test] of Object.entries(all)) {
       if (only.length ? !only.includes(name) : !(name in tests)) continue;
       const page = new Page(browser);

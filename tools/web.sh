@@ -166,8 +166,8 @@ serve() {
   python3 "$here/tools/web/serve.py" "$out" "$port" "$here/build/web-cert"
 }
 
-# What the browser build and its tests need beside the desktop's packages.
-[ "${1:-build}" = serve ] || bash "$here/tools/setup.sh" emscripten chromium dpkg-dev nodejs openssl python3
+# What the browser build and its tests need is in deps.txt with the rest.
+[ "${1:-build}" = serve ] || bash "$here/tools/setup.sh"
 
 case "${1:-build}" in
   build) game ;;

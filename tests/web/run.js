@@ -265,22 +265,24 @@ const tests = {
       return q.object.forward;
     };
     const angle = (a, b) => Math.acos(Math.min(1, a[0] * b[0] + a[1] * b[1] + a[2] * b[2])) * 180 / Math.PI;
-    await sleep(1000);
-    const still = await aim();
+    // Where the aim comes to rest: it follows the reading smoothly, frame by frame, so on a slow
+    // software renderer it settles later in wall time; a held phone must let it settle at all.
+    const settled = (what) => page.waitFor(what, async () => {
+      const a = await aim();
+      await sleep(1000);
+      const b = await aim();
+      return angle(a, b) < 0.1 ? b : null;
+    }, 60000);
+    const still = await settled("the aim at rest in the scope");
     // Turned about the phone's own long axis by 25 degrees over a second, then held.
     for (let i = 1; i <= 20; ++i) {
       await page.send("DeviceOrientation.setDeviceOrientationOverride", { ...held, gamma: 25 * i / 20 });
       await sleep(50);
     }
-    await sleep(1000);
-    const turned = await aim();
+    const turned = await settled("the aim at rest with the phone held still after the turn");
     const degrees = angle(still, turned);
     if (!(degrees > 2)) throw new Error("turning the phone turned the aim by " + degrees.toFixed(2) + " degrees");
-    await sleep(1500);
-    const later = await aim();
-    const drift = angle(turned, later);
-    if (!(drift < 0.2)) throw new Error("the phone held still, the aim went on turning by " + drift.toFixed(2) + " degrees");
-    console.log("     the aim turned " + degrees.toFixed(1) + " degrees, then held (" + drift.toFixed(3) + ")");
+    console.log("     the aim turned " + degrees.toFixed(1) + " degrees and came to rest");
   },
 };
 

@@ -1,5 +1,6 @@
 #include "engine/render/grass_field.h"
 
+#include "engine/math/bit_mix.h"
 #include "engine/render/render_registry.h"
 
 namespace engine {
@@ -24,12 +25,7 @@ bool GrassField::Cleared(float x, float z, float chance) const {
 std::uint32_t GrassField::Hash(std::int32_t ix, std::int32_t iz, std::uint32_t seed, std::uint32_t salt) {
     std::uint32_t h = static_cast<std::uint32_t>(ix) * 0x8da6b343u ^ static_cast<std::uint32_t>(iz) * 0xd8163841u ^
                       seed * 0xcb1ab31fu ^ salt * 0x9e3779b9u;
-    h ^= h >> 16;
-    h *= 0x7feb352du;
-    h ^= h >> 15;
-    h *= 0x846ca68bu;
-    h ^= h >> 16;
-    return h;
+    return MixBits(h);
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "ground.h"
 
+#include "engine/math/bit_mix.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -11,14 +13,7 @@ namespace texgen {
 namespace {
 
 // Integer hashing only, so the pictures never depend on a library's random distributions.
-std::uint32_t Mix(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
+std::uint32_t Mix(std::uint32_t x) { return engine::MixBits(x); }
 
 float Unit(std::uint32_t h) { return static_cast<float>(h >> 8) / 16777216.0f; }
 

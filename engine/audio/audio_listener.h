@@ -12,6 +12,11 @@ class AudioListener : public Component {
 public:
     ~AudioListener() override;
 
+    // The world this listener hears: how strongly motion shifts pitch [>= 0] and how fast sound
+    // travels, m/s (the delay of a far blast) [> 0].
+    float dopplerFactor = 1;
+    float speedOfSound = 343.3f;
+
     void OnActivate() override;
     void OnDeactivate() override;
 

@@ -5,6 +5,10 @@
 #include "engine/core/log.h"
 
 #include <AL/al.h>
+#include <AL/alc.h>
+#if __has_include(<AL/efx.h>)
+#include <AL/efx.h>
+#endif
 #if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
 #else
@@ -28,8 +32,18 @@ void ToAl(Vec3 v, ALfloat out[3]) {
     out[2] = -v.z;
 }
 
+float NonNegative(float v, float most) { return std::isfinite(v) ? std::clamp(v, 0.0f, most) : 0.0f; }
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 VoiceParams Sanitised(VoiceParams p) {
     p.volume = Clamp01(p.volume);
+    p.pitch = std::isfinite(p.pitch) ? std::clamp(p.pitch, 0.1f, 4.0f) : 1.0f;
+    p.rolloff = NonNegative(p.rolloff, 1e6f);
+    p.dopplerLevel = NonNegative(p.dopplerLevel, 1e6f);
+    p.delay = NonNegative(p.delay, 1e6f);
+    p.airAbsorption = NonNegative(p.airAbsorption, 10.0f);
+    if (!Finite(p.velocity)) p.velocity = {};
     p.spatialBlend = Clamp01(p.spatialBlend);
     if (!(p.minDistance > 0.0001f)) p.minDistance = 0.0001f;
     if (!(p.maxDistance >= p.minDistance)) p.maxDistance = p.minDistance;
@@ -48,6 +62,10 @@ AudioMixer::AudioMixer(AudioDevice& device, int maxVoices) : _device(device), _a
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     // OpenAL Soft compares extension names in any case, emscripten's only as registered.
     _floatBuffers = alIsExtensionPresent("AL_EXT_float32") == AL_TRUE;
+#ifdef AL_AIR_ABSORPTION_FACTOR
+    if (ALCcontext* context = alcGetCurrentContext())
+        _efx = alcIsExtensionPresent(alcGetContextsDevice(context), "ALC_EXT_EFX") == ALC_TRUE;
+#endif
     alGetError();
     for (int i = 0; i < wanted; ++i) {
         ALuint source = 0;
@@ -91,7 +109,7 @@ float AudioMixer::EffectiveGain(const Voice& v) const {
     if (p.spatialBlend > 0) {
         // Inverse distance, clamped to [min, max], as OpenAL is told to roll off.
         const float d = std::clamp(Vec3::Distance(p.position, _listener), p.minDistance, p.maxDistance);
-        gain *= p.minDistance / (p.minDistance + p.spatialBlend * (d - p.minDistance));
+        gain *= p.minDistance / (p.minDistance + p.spatialBlend * p.rolloff * (d - p.minDistance));
     }
     return gain;
 }
@@ -177,6 +195,7 @@ void AudioMixer::ApplyPlacement(const Voice& v) const {
         alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
         alSource3f(v.source, AL_POSITION, 0, 0, 0);
         alSourcef(v.source, AL_ROLLOFF_FACTOR, 0);
+        ApplyMotion(v);
         return;
     }
     ALfloat pos[3];
@@ -185,7 +204,35 @@ void AudioMixer::ApplyPlacement(const Voice& v) const {
     alSourcefv(v.source, AL_POSITION, pos);
     alSourcef(v.source, AL_REFERENCE_DISTANCE, p.minDistance);
     alSourcef(v.source, AL_MAX_DISTANCE, p.maxDistance);
-    alSourcef(v.source, AL_ROLLOFF_FACTOR, p.spatialBlend);
+    alSourcef(v.source, AL_ROLLOFF_FACTOR, p.spatialBlend * p.rolloff);
+    ApplyMotion(v);
+}
+
+Vec3 AudioMixer::DopplerVelocity(const Voice& v) const {
+    const VoiceParams& p = v.params;
+    if (p.spatialBlend <= 0 || p.dopplerLevel <= 0) return {};
+    Vec3 relative = (p.velocity - _listenerVelocity) * p.dopplerLevel;
+    // Nothing in the world outruns its sound; a faster figure is a jump, heard as a shriek.
+    const float most = 0.5f * _speedOfSound;
+    const float speed = relative.magnitude();
+    if (speed > most) relative = relative * (most / speed);
+    return relative;
+}
+
+Vec3 AudioMixer::dopplerVelocity(VoiceId id) const {
+    const Voice* v = Find(id);
+    return v ? DopplerVelocity(*v) : Vec3{};
+}
+
+void AudioMixer::ApplyMotion(const Voice& v) const {
+    if (!_al) return;
+    alSourcef(v.source, AL_PITCH, v.params.pitch);
+    ALfloat velocity[3];
+    ToAl(DopplerVelocity(v), velocity);
+    alSourcefv(v.source, AL_VELOCITY, velocity);
+#ifdef AL_AIR_ABSORPTION_FACTOR
+    if (_efx) alSourcef(v.source, AL_AIR_ABSORPTION_FACTOR, v.params.spatialBlend > 0 ? v.params.airAbsorption : 0.0f);
+#endif
 }
 
 VoiceId AudioMixer::Play(const AudioClip& clip, const VoiceParams& params) {
@@ -197,6 +244,7 @@ VoiceId AudioMixer::Play(const AudioClip& clip, const VoiceParams& params) {
     v.params = Sanitised(params);
     v.length = clip.length();
     v.time = 0;
+    v.wait = v.params.delay;
     v.startOrder = _nextOrder++;
     if (_al) {
         v.buffer = BufferFor(clip);
@@ -204,8 +252,8 @@ VoiceId AudioMixer::Play(const AudioClip& clip, const VoiceParams& params) {
         alSourcei(v.source, AL_LOOPING, v.params.loop ? AL_TRUE : AL_FALSE);
         ApplyGain(v);
         ApplyPlacement(v);
-        // While paused the source stays initial; the resume starts it.
-        if (!_paused) alSourcePlay(v.source);
+        // While paused or waiting the source stays initial; the resume or the wait's end starts it.
+        if (!_paused && v.wait <= 0) alSourcePlay(v.source);
     }
     return {static_cast<uint32_t>(slot), v.generation};
 }
@@ -217,6 +265,7 @@ void AudioMixer::Free(Voice& v) {
     }
     v.active = false;
     v.buffer = 0;
+    v.wait = 0;
     // Skip 0 on wrap-around: it marks an invalid id.
     if (++v.generation == 0) v.generation = 1;
 }
@@ -232,7 +281,7 @@ void AudioMixer::StopAll() {
 }
 
 bool AudioMixer::SourceStopped(const Voice& v) const {
-    if (!_al) return false;
+    if (!_al || v.wait > 0) return false;
     ALint state = AL_STOPPED;
     alGetSourcei(v.source, AL_SOURCE_STATE, &state);
     return state == AL_STOPPED;
@@ -245,7 +294,7 @@ bool AudioMixer::IsPlaying(VoiceId id) const {
 
 float AudioMixer::playbackTime(VoiceId id) const {
     const Voice* v = Find(id);
-    if (!v) return 0;
+    if (!v || v->wait > 0) return 0;
     if (_al) {
         ALfloat seconds = 0;
         alGetSourcef(v->source, AL_SEC_OFFSET, &seconds);
@@ -284,20 +333,77 @@ void AudioMixer::SetVoiceLoop(VoiceId id, bool loop) {
     if (_al) alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
-void AudioMixer::SetVoiceSpatial(VoiceId id, float spatialBlend, float minDistance, float maxDistance) {
+void AudioMixer::SetVoiceSpatial(VoiceId id, float spatialBlend, float minDistance, float maxDistance, float rolloff) {
     Voice* v = Find(id);
     if (!v) return;
     VoiceParams p = v->params;
     p.spatialBlend = spatialBlend;
     p.minDistance = minDistance;
     p.maxDistance = maxDistance;
+    p.rolloff = rolloff;
     v->params = Sanitised(p);
     ApplyPlacement(*v);
 }
 
-void AudioMixer::SetListener(Vec3 position, Vec3 forward, Vec3 up) {
-    _listener = position;
+void AudioMixer::SetVoicePitch(VoiceId id, float pitch) {
+    Voice* v = Find(id);
+    if (!v) return;
+    VoiceParams p = v->params;
+    p.pitch = pitch;
+    v->params = Sanitised(p);
+    if (_al) alSourcef(v->source, AL_PITCH, v->params.pitch);
+}
+
+void AudioMixer::SetVoiceVelocity(VoiceId id, Vec3 velocity) {
+    Voice* v = Find(id);
+    if (!v) return;
+    v->params.velocity = Finite(velocity) ? velocity : Vec3{};
+    ApplyMotion(*v);
+}
+
+void AudioMixer::SetVoiceDoppler(VoiceId id, float dopplerLevel, float airAbsorption) {
+    Voice* v = Find(id);
+    if (!v) return;
+    VoiceParams p = v->params;
+    p.dopplerLevel = dopplerLevel;
+    p.airAbsorption = airAbsorption;
+    v->params = Sanitised(p);
+    ApplyMotion(*v);
+}
+
+bool AudioMixer::IsWaiting(VoiceId id) const {
+    const Voice* v = Find(id);
+    return v && v->wait > 0;
+}
+
+VoiceParams AudioMixer::voiceParams(VoiceId id) const {
+    const Voice* v = Find(id);
+    if (!v) return {};
+    VoiceParams p = v->params;
+    p.delay = static_cast<float>(v->wait);
+    return p;
+}
+
+void AudioMixer::SetDoppler(float factor, float speedOfSound) {
+    _dopplerFactor = NonNegative(factor, 1e6f);
+    _speedOfSound = std::isfinite(speedOfSound) && speedOfSound > 1 ? speedOfSound : 343.3f;
     if (!_al) return;
+    alDopplerFactor(_dopplerFactor);
+    alSpeedOfSound(_speedOfSound);
+    for (const Voice& v : _voices)
+        if (v.active) ApplyMotion(v);
+}
+
+void AudioMixer::SetListener(Vec3 position, Vec3 forward, Vec3 up, Vec3 velocity) {
+    _listener = position;
+    if (!Finite(velocity)) velocity = {};
+    const bool moved = velocity != _listenerVelocity;
+    _listenerVelocity = velocity;
+    if (!_al) return;
+    // The library hears the voices' velocities relative to the listener, which stands still.
+    if (moved)
+        for (const Voice& v : _voices)
+            if (v.active && v.params.spatialBlend > 0 && v.params.dopplerLevel > 0) ApplyMotion(v);
     ALfloat pos[3], orientation[6];
     ToAl(position, pos);
     ToAl(forward, orientation);
@@ -317,7 +423,7 @@ void AudioMixer::SetPaused(bool paused) {
         if (paused && state == AL_PLAYING) alSourcePause(v.source);
         // Resumes paused sources and starts those that arrived during the pause; a source that
         // ended just before the pause stays ended.
-        if (!paused && (state == AL_PAUSED || state == AL_INITIAL)) alSourcePlay(v.source);
+        if (!paused && v.wait <= 0 && (state == AL_PAUSED || state == AL_INITIAL)) alSourcePlay(v.source);
     }
 }
 
@@ -341,9 +447,24 @@ float AudioMixer::groupGain(AudioGroup group) const {
 }
 
 void AudioMixer::Update(float realDt) {
-    const bool advance = !_al && !_paused && std::isfinite(realDt) && realDt > 0;
+    const bool running = !_paused && std::isfinite(realDt) && realDt > 0;
+    const bool advance = !_al && running;
     for (Voice& v : _voices) {
         if (!v.active) continue;
+        if (v.wait > 0) {
+            if (!running) continue;
+            v.wait -= realDt;
+            if (v.wait > 0) continue;
+            // The part of the frame past the wait already counts as heard.
+            const double over = -v.wait;
+            v.wait = 0;
+            if (_al) {
+                alSourcePlay(v.source);
+            } else {
+                v.time = over;
+            }
+            continue;
+        }
         if (_al) {
             if (SourceStopped(v)) Free(v);
             continue;

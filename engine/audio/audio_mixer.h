@@ -36,6 +36,21 @@ struct VoiceParams {
     float maxDistance = 500;  // roll-off stops here [>= minDistance]
     Vec3 position{};          // world position (left-handed, as the engine's)
     AudioGroup group = AudioGroup::Effect;
+    // Playback rate: 2 is an octave up [0.1, 4].
+    float pitch = 1;
+    // Scales the inverse-distance roll-off of a positional voice [>= 0]: 0 keeps it at full
+    // volume at every distance, 2 halves the volume twice as soon.
+    float rolloff = 1;
+    // How much of the Doppler shift a moving voice gets [>= 0]; 0 none.
+    float dopplerLevel = 0;
+    // World velocity, m/s, for the Doppler shift.
+    Vec3 velocity{};
+    // Seconds of silence before the clip starts (sound's travel time) [>= 0]; the wait is real
+    // time and holds while the mixer is paused.
+    float delay = 0;
+    // How fast the highs fade with distance where the library can filter (OpenAL Soft's air
+    // absorption, 1 being its standard air) [0, 10]; elsewhere ignored.
+    float airAbsorption = 0;
 };
 
 // A fixed pool of voices over one device. With OpenAL each voice is a source; in Null mode voices
@@ -67,10 +82,27 @@ public:
     void SetVoiceVolume(VoiceId id, float volume);
     void SetVoiceLoop(VoiceId id, bool loop);
     // Changes how positional a playing voice is (the same ranges as VoiceParams).
-    void SetVoiceSpatial(VoiceId id, float spatialBlend, float minDistance, float maxDistance);
+    void SetVoiceSpatial(VoiceId id, float spatialBlend, float minDistance, float maxDistance, float rolloff);
+    void SetVoicePitch(VoiceId id, float pitch);
+    void SetVoiceVelocity(VoiceId id, Vec3 velocity);
+    void SetVoiceDoppler(VoiceId id, float dopplerLevel, float airAbsorption);
+    // True while the voice waits out its delay (it counts as playing, at time 0).
+    [[nodiscard]] bool IsWaiting(VoiceId id) const;
+    // What the voice was last told, with its remaining delay in `delay`; defaults for a stale id.
+    [[nodiscard]] VoiceParams voiceParams(VoiceId id) const;
 
-    // The listener's pose in world space; forward and up need not be unit length.
-    void SetListener(Vec3 position, Vec3 forward, Vec3 up);
+    // The listener's pose in world space; forward and up need not be unit length. Doppler
+    // shifts follow the voices' velocities relative to the listener's.
+    void SetListener(Vec3 position, Vec3 forward, Vec3 up, Vec3 velocity = {});
+    // The world's Doppler exaggeration [>= 0] and speed of sound, m/s [> 0].
+    void SetDoppler(float factor, float speedOfSound);
+    [[nodiscard]] float dopplerFactor() const { return _dopplerFactor; }
+    [[nodiscard]] float speedOfSound() const { return _speedOfSound; }
+    // The velocity the library is given for a voice: relative to the listener, scaled by the
+    // voice's Doppler level, no faster than half the speed of sound.
+    [[nodiscard]] Vec3 dopplerVelocity(VoiceId id) const;
+    // True when OpenAL Soft's effects extension is there (filters by distance, reverb).
+    [[nodiscard]] bool hasEffects() const { return _efx; }
     // Master pause: holds every voice where it is; voices started meanwhile wait for the resume.
     void SetPaused(bool paused);
     [[nodiscard]] bool paused() const { return _paused; }
@@ -97,6 +129,7 @@ private:
         unsigned buffer = 0;    // OpenAL buffer playing on it
         float length = 0;       // seconds
         double time = 0;        // virtual playback position (Null mode)
+        double wait = 0;        // delay left before the clip starts
         uint64_t startOrder = 0;
         VoiceParams params;
     };
@@ -113,12 +146,15 @@ private:
     void Free(Voice& v);
     void ApplyGain(const Voice& v) const;
     void ApplyPlacement(const Voice& v) const;
+    void ApplyMotion(const Voice& v) const;
+    [[nodiscard]] Vec3 DopplerVelocity(const Voice& v) const;
     unsigned BufferFor(const AudioClip& clip);
     void DropUnusedBuffers();
 
     [[maybe_unused]] AudioDevice& _device;
     bool _al;
     bool _floatBuffers = false;
+    bool _efx = false;
     std::vector<Voice> _voices;
     std::unordered_map<uint64_t, CachedBuffer> _buffers;  // by clip serial
     std::array<float, kAudioGroupCount> _groupGains{1, 1, 1};
@@ -126,6 +162,9 @@ private:
     bool _paused = false;
     uint64_t _nextOrder = 1;
     Vec3 _listener{};
+    Vec3 _listenerVelocity{};
+    float _dopplerFactor = 1;
+    float _speedOfSound = 343.3f;
 };
 
 }  // namespace engine

@@ -51,13 +51,22 @@ void RegisterType(TypeBuilder<AudioSource>& t) {
         .Field("minDistance", &AudioSource::minDistance)
         .Field("maxDistance", &AudioSource::maxDistance)
         .Field("outputGroup", &AudioSource::outputGroup)
+        .Field("pitch", &AudioSource::pitch)
+        .Field("rolloff", &AudioSource::rolloff)
+        .Field("dopplerLevel", &AudioSource::dopplerLevel)
+        .Field("airAbsorption", &AudioSource::airAbsorption)
+        .Field("delay", &AudioSource::delay)
         .Field("playOnAwake", &AudioSource::playOnAwake)
         .EntryPoint("set_volume", &SetSourceVolume)
         .EntryPoint("Play", &AudioSource::Play)
         .EntryPoint("Stop", &AudioSource::Stop);
 }
 
-void RegisterType(TypeBuilder<AudioListener>& t) { t.Name("AudioListener"); }
+void RegisterType(TypeBuilder<AudioListener>& t) {
+    t.Name("AudioListener")
+        .Field("dopplerFactor", &AudioListener::dopplerFactor)
+        .Field("speedOfSound", &AudioListener::speedOfSound);
+}
 
 // The settings' volume signals (one float each) wire to the per-group setters.
 void RegisterType(TypeBuilder<AudioSystem>& t) {

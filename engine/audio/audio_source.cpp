@@ -34,6 +34,11 @@ VoiceParams AudioSource::Params() const {
     p.minDistance = minDistance;
     p.maxDistance = maxDistance;
     p.group = outputGroup;
+    p.pitch = pitch;
+    p.rolloff = rolloff;
+    p.dopplerLevel = dopplerLevel;
+    p.airAbsorption = airAbsorption;
+    p.delay = delay;
     if (const Transform* t = transform()) p.position = t->position();
     return p;
 }
@@ -70,13 +75,20 @@ void AudioSource::OnDeactivate() { Stop(); }
 
 void AudioSource::OnDestroy() { Stop(); }
 
-void AudioSource::Sync(AudioMixer& mixer) {
-    const VoiceParams want = Params();
+void AudioSource::Sync(AudioMixer& mixer, float dt, float speedOfSound) {
+    VoiceParams want = Params();
+    // A step faster than sound is a jump (a teleport, a respawn), not a motion to be heard.
+    if (dt > 0 && Vec3::Distance(want.position, _applied.position) < speedOfSound * dt)
+        want.velocity = (want.position - _applied.position) * (1 / dt);
+    if (want.velocity != _applied.velocity) mixer.SetVoiceVelocity(_voice, want.velocity);
+    if (want.pitch != _applied.pitch) mixer.SetVoicePitch(_voice, want.pitch);
+    if (want.dopplerLevel != _applied.dopplerLevel || want.airAbsorption != _applied.airAbsorption)
+        mixer.SetVoiceDoppler(_voice, want.dopplerLevel, want.airAbsorption);
     if (want.volume != _applied.volume) mixer.SetVoiceVolume(_voice, want.volume);
     if (want.loop != _applied.loop) mixer.SetVoiceLoop(_voice, want.loop);
     if (want.spatialBlend != _applied.spatialBlend || want.minDistance != _applied.minDistance ||
-        want.maxDistance != _applied.maxDistance) {
-        mixer.SetVoiceSpatial(_voice, want.spatialBlend, want.minDistance, want.maxDistance);
+        want.maxDistance != _applied.maxDistance || want.rolloff != _applied.rolloff) {
+        mixer.SetVoiceSpatial(_voice, want.spatialBlend, want.minDistance, want.maxDistance, want.rolloff);
     }
     if (want.position != _applied.position) mixer.SetPosition(_voice, want.position);
     _applied = want;

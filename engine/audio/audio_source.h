@@ -34,6 +34,16 @@ public:
     float minDistance = 1;
     float maxDistance = 500;
     AudioGroup outputGroup = AudioGroup::Effect;
+    // Playback rate, followed while playing (an engine's revs) [0.1, 4].
+    float pitch = 1;
+    // Scales the distance roll-off: the kind of sound's attenuation [>= 0].
+    float rolloff = 1;
+    // Share of the Doppler shift the source gets as it moves relative to the listener [>= 0].
+    float dopplerLevel = 0;
+    // Highs lost with distance where the library can filter (see VoiceParams) [0, 10].
+    float airAbsorption = 0;
+    // Seconds of silence before the next Play is heard; read by Play only.
+    float delay = 0;
     // Starts the clip at every activation.
     bool playOnAwake = false;
 
@@ -55,8 +65,9 @@ public:
 
 private:
     friend class AudioSystem;
-    // Pushes changed settings and the world position to the playing voice.
-    void Sync(AudioMixer& mixer);
+    // Pushes changed settings, the world position and the velocity it implies over the real
+    // frame time `dt` to the playing voice.
+    void Sync(AudioMixer& mixer, float dt, float speedOfSound);
     [[nodiscard]] VoiceParams Params() const;
 
     AudioSystem* _system = nullptr;

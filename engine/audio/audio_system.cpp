@@ -11,6 +11,7 @@
 namespace engine {
 namespace {
 
+constexpr float kStandardSpeedOfSound = 343.3f;
 
 }  // namespace
 
@@ -108,18 +109,36 @@ void AudioSystem::RemoveListener(AudioListener* l) {
     l->_system = nullptr;
 }
 
+float AudioSystem::speedOfSound() {
+    const AudioSystem* s = Current();
+    return s ? s->_mixer->speedOfSound() : kStandardSpeedOfSound;
+}
+
+float AudioSystem::TravelTime(Vec3 at) {
+    const AudioSystem* s = Current();
+    return s ? Vec3::Distance(at, s->_listenerPosition) / s->_mixer->speedOfSound() : 0.0f;
+}
+
 void AudioSystem::PlaceListener() {
     Vec3 position{}, forward = Vec3::forward(), up = Vec3::up();
-    const Transform* t = !_listeners.empty() ? _listeners.back()->transform()
-                         : _listenerFallback    ? _listenerFallback()
-                                                : nullptr;
+    const AudioListener* heard = !_listeners.empty() ? _listeners.back() : nullptr;
+    const Transform* t = heard ? heard->transform() : _listenerFallback ? _listenerFallback() : nullptr;
     if (t) {
         position = t->position();
         forward = t->forward();
         up = t->up();
     }
+    const float dopplerFactor = heard ? heard->dopplerFactor : 1.0f;
+    const float speed = heard ? heard->speedOfSound : kStandardSpeedOfSound;
+    if (dopplerFactor != _mixer->dopplerFactor() || speed != _mixer->speedOfSound()) _mixer->SetDoppler(dopplerFactor, speed);
+    // The ears' own motion over the real frame, unless they jumped (a ride's arrival).
+    const float dt = _engine.unscaledDeltaTime();
+    Vec3 velocity{};
+    if (_listenerPlaced && dt > 0 && Vec3::Distance(position, _listenerPosition) < _mixer->speedOfSound() * dt)
+        velocity = (position - _listenerPosition) * (1 / dt);
+    _listenerPlaced = true;
     _listenerPosition = position;
-    _mixer->SetListener(position, forward, up);
+    _mixer->SetListener(position, forward, up, velocity);
 }
 
 void AudioSystem::OnRender() {
@@ -134,7 +153,7 @@ void AudioSystem::OnRender() {
             s->_voice = {};
             continue;
         }
-        s->Sync(mixer);
+        s->Sync(mixer, _engine.unscaledDeltaTime(), mixer.speedOfSound());
     }
     mixer.Update(_engine.unscaledDeltaTime());
     if (_playingDirty) {

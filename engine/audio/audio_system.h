@@ -55,6 +55,11 @@ public:
     void SetListenerFallback(ListenerFallback fallback) { _listenerFallback = std::move(fallback); }
     // Where the listener was placed at the last render.
     [[nodiscard]] Vec3 listenerPosition() const { return _listenerPosition; }
+    // The heard listener's speed of sound, m/s (the standard air's without one, or without a
+    // system): how long a sound takes to reach the ears.
+    [[nodiscard]] static float speedOfSound();
+    // Seconds a sound made at `at` takes to reach the current listener; 0 without a system.
+    [[nodiscard]] static float TravelTime(Vec3 at);
     // Sources with a voice right now (upper bound: entries of stopped ones wait for the render).
     [[nodiscard]] size_t playingSources() const { return _playing.size(); }
 
@@ -81,6 +86,7 @@ private:
     std::vector<AudioListener*> _listeners;
     ListenerFallback _listenerFallback;
     Vec3 _listenerPosition{};
+    bool _listenerPlaced = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "game/Scripts/audio.h"
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/instantiate.h"
@@ -84,18 +85,30 @@ AudioSource* Audio::Play(const Clip& clip, ClipType clipType, Transform* transfo
 
 AudioSource* Audio::Play(const Clip& clip, ClipType clipType, Transform* transform, Transform* parent, float minDistance,
                          float maxDistance) {
+    return PlayPlaced(clip, clipType, transform, parent, minDistance, maxDistance, 0);
+}
+
+AudioSource* Audio::PlayPlaced(const Clip& clip, ClipType clipType, Transform* transform, Transform* parent,
+                               float minDistance, float maxDistance, float delay) {
     AudioSource* copy = Copy(clipType, clip, transform, parent);
     if (!copy) return nullptr;
     copy->spatialBlend = 1;
     copy->minDistance = minDistance;
     copy->maxDistance = maxDistance;
+    copy->delay = delay;
     copy->Play();
     return copy;
 }
 
-void Audio::RemoveAfterClip(AudioSource* copy, const Clip& clip) {
-    if (copy) engine::Destroy(copy->gameObject(), clip->length() + kOneShotTail);
+void Audio::RemoveAfterClip(AudioSource* copy, const Clip& clip, float delay) {
+    if (copy) engine::Destroy(copy->gameObject(), delay + clip->length() + kOneShotTail);
 }
+
+namespace {
+float TravelTimeFrom(const Transform* transform) {
+    return transform ? engine::AudioSystem::TravelTime(transform->position()) : 0.0f;
+}
+}  // namespace
 
 void Audio::PlayItOnce(const Clip& clip) { PlayItOnce(clip, _defaultType); }
 
@@ -105,14 +118,14 @@ void Audio::PlayItOnce(const Clip& clip, ClipType clipType) {
 }
 
 void Audio::PlayItOnce(const Clip& clip, ClipType clipType, Transform* transform, float minDistance, float maxDistance) {
-    if (!clip) return;
-    RemoveAfterClip(Play(clip, clipType, transform, minDistance, maxDistance), clip);
+    PlayItOnce(clip, clipType, transform, transform, minDistance, maxDistance);
 }
 
 void Audio::PlayItOnce(const Clip& clip, ClipType clipType, Transform* transform, Transform* parent, float minDistance,
                        float maxDistance) {
     if (!clip) return;
-    RemoveAfterClip(Play(clip, clipType, transform, parent, minDistance, maxDistance), clip);
+    const float delay = TravelTimeFrom(transform);
+    RemoveAfterClip(PlayPlaced(clip, clipType, transform, parent, minDistance, maxDistance, delay), clip, delay);
 }
 
 void Audio::PlayRandomItOnce(const Clip& clip) {

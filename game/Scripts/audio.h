@@ -43,7 +43,9 @@ public:
                                      engine::Transform* parent, float minDistance, float maxDistance);
 
     // As Play, but nothing at all for an absent clip, and the copy is destroyed clip length + 1 s
-    // after the call.
+    // after the call. A positional one-shot starts as late as sound takes to come from where it
+    // is made to the listener (a far blast is heard after its flash), and its copy then waits
+    // that long more before it goes, so nothing is cut off.
     static void PlayItOnce(const Clip& clip);
     static void PlayItOnce(const Clip& clip, ClipType clipType);
     static void PlayItOnce(const Clip& clip, ClipType clipType, engine::Transform* transform, float minDistance,
@@ -64,7 +66,9 @@ private:
     // The cached template, loaded again when it is absent.
     static engine::AudioSource* Cached(engine::Ref<engine::AudioSource>& cache, const char* path);
     static engine::AudioSource* Copy(ClipType clipType, const Clip& clip, engine::Transform* at, engine::Transform* parent);
-    static void RemoveAfterClip(engine::AudioSource* copy, const Clip& clip);
+    static void RemoveAfterClip(engine::AudioSource* copy, const Clip& clip, float delay = 0);
+    static engine::AudioSource* PlayPlaced(const Clip& clip, ClipType clipType, engine::Transform* transform,
+                                           engine::Transform* parent, float minDistance, float maxDistance, float delay);
 
     static engine::Ref<engine::AudioSource> _voiceSource;
     static engine::Ref<engine::AudioSource> _musicSource;

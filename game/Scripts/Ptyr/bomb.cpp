@@ -2,6 +2,7 @@
 
 #include "game/Scripts/audio.h"
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -65,8 +66,16 @@ void Bomb::Detonate(const engine::ContactPoint& contact) {
     if (detonateEffectTemplate)
         engine::Instantiate(*detonateEffectTemplate, contact.point, engine::Quat::LookRotation(contact.normal, engine::Vec3::up()));
     // Left in the scene root, so the sound outlives the bomb.
-    Audio::PlayItOnce(explosionClip, Audio::ClipType::Effect, transform(), nullptr, kSoundMinDistance, kSoundMaxDistance);
+    Audio::PlayItOnce(HeardClip(), Audio::ClipType::Effect, transform(), nullptr, kSoundMinDistance, kSoundMaxDistance);
     engine::Destroy(gameObject());
+}
+
+const std::shared_ptr<engine::AudioClip>& Bomb::HeardClip() const {
+    if (!farExplosionClip) return explosionClip;
+    const engine::AudioSystem* audio = engine::AudioSystem::Current();
+    if (!audio) return explosionClip;
+    const bool far = engine::Vec3::Distance(transform()->position(), audio->listenerPosition()) >= farDistance;
+    return far ? farExplosionClip : explosionClip;
 }
 
 void Bomb::Register(engine::TypeBuilder<Bomb>& t) {
@@ -74,6 +83,8 @@ void Bomb::Register(engine::TypeBuilder<Bomb>& t) {
         .Field("force", &Bomb::force)
         .Field("isTankBullet", &Bomb::isTankBullet)
         .Field("explosionClip", &Bomb::explosionClip)
+        .Field("farExplosionClip", &Bomb::farExplosionClip)
+        .Field("farDistance", &Bomb::farDistance)
         .Field("detonateEffectTemplate", &Bomb::detonateEffectTemplate)
         .Field("_rigidbody", &Bomb::_rigidbody)
         .EntryPoint("OnTargetEnter", &Bomb::OnTargetEnter)

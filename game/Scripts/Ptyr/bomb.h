@@ -23,6 +23,10 @@ public:
     // Fired by an enemy tank: enemy units ignore its blast.
     bool isTankBullet = false;
     std::shared_ptr<engine::AudioClip> explosionClip;
+    // Heard instead of explosionClip by a listener at least farDistance metres away: what is left
+    // of a blast once the air has taken its crack. None: explosionClip at every distance.
+    std::shared_ptr<engine::AudioClip> farExplosionClip;
+    float farDistance = 150;
     // Blast effect, copied at the contact point facing along the contact normal.
     std::shared_ptr<engine::Prefab> detonateEffectTemplate;
 
@@ -44,6 +48,8 @@ public:
 protected:
     // Effect, sound and removal.
     virtual void Detonate(const engine::ContactPoint& contact);
+    // The clip a listener hears from where the bomb is.
+    [[nodiscard]] const std::shared_ptr<engine::AudioClip>& HeardClip() const;
 
 private:
     // Set in the data, or looked up on first use.

@@ -52,6 +52,24 @@ protected:
         return Listen();
     }
 
+    // The pitch of what is heard, from the rising zero crossings of the left channel.
+    double HeardFrequency() {
+        std::vector<float> out(2 * kRate / 5);
+        device.Render(out);
+        double first = -1, last = -1;
+        int crossings = 0;
+        for (std::size_t i = 2 * 512 + 2; i < out.size(); i += 2) {
+            const float a = out[i - 2], b = out[i];
+            if (a < 0 && b >= 0) {
+                const double at = static_cast<double>(i / 2 - 1) + a / static_cast<double>(a - b);
+                if (first < 0) first = at;
+                last = at;
+                ++crossings;
+            }
+        }
+        return crossings > 1 ? (crossings - 1) * kRate / (last - first) : 0.0;
+    }
+
     static VoiceParams Positional(Vec3 at) {
         VoiceParams p;
         p.spatialBlend = 1;
@@ -146,6 +164,57 @@ TEST_F(Loopback, OneShotEndsAfterItsLengthAndIsFreedByUpdate) {
     EXPECT_FALSE(mixer.IsPlaying(id));
     mixer.Update(0.1f);
     EXPECT_EQ(mixer.activeVoices(), 0);
+}
+
+TEST_F(Loopback, DopplerShiftFollowsTheMotionBetweenVoiceAndListener) {
+    constexpr float kSpeed = 343.3f;
+    mixer.SetDoppler(1, kSpeed);
+    struct Case {
+        const char* what;
+        float level;
+        Vec3 voiceVelocity;
+        Vec3 listenerVelocity;
+        double heard;  // Hz, from 440
+    };
+    const Case cases[] = {
+        {"still", 1, {}, {}, 440},
+        {"coming at a tenth of sound", 1, {0, 0, -34.33f}, {}, 440 * kSpeed / (kSpeed - 34.33)},
+        {"half the level", 0.5f, {0, 0, -34.33f}, {}, 440 * kSpeed / (kSpeed - 17.165)},
+        {"no level", 0, {0, 0, -34.33f}, {}, 440},
+        {"going away", 1, {0, 0, 34.33f}, {}, 440 * kSpeed / (kSpeed + 34.33)},
+        {"the listener coming", 1, {}, {0, 0, 34.33f}, 440 * kSpeed / (kSpeed - 34.33)},
+        {"crossing, not coming", 1, {34.33f, 0, 0}, {}, 440},
+    };
+    for (const Case& c : cases) {
+        mixer.StopAll();
+        mixer.SetListener({0, 0, 0}, {0, 0, 1}, {0, 1, 0}, c.listenerVelocity);
+        VoiceParams p = Positional({0, 0, 100});
+        p.minDistance = 100;
+        p.maxDistance = 1000;
+        p.dopplerLevel = c.level;
+        p.velocity = c.voiceVelocity;
+        mixer.Play(*tone, p);
+        EXPECT_NEAR(HeardFrequency(), c.heard, 1.5) << c.what;
+    }
+}
+
+TEST_F(Loopback, PitchRaisesTheHeardFrequency) {
+    VoiceParams p;
+    p.pitch = 1.5f;
+    mixer.Play(*tone, p);
+    EXPECT_NEAR(HeardFrequency(), 660, 1.5);
+}
+
+TEST_F(Loopback, ADelayedVoiceIsSilentUntilItsWaitIsOver) {
+    VoiceParams p;
+    p.delay = 0.15f;
+    const VoiceId id = mixer.Play(*tone, p);
+    EXPECT_EQ(Listen().total(), 0.0);
+    mixer.Update(0.1f);
+    EXPECT_EQ(Listen().total(), 0.0);
+    mixer.Update(0.1f);
+    EXPECT_GT(Listen().total(), 0.1);
+    EXPECT_NEAR(mixer.playbackTime(id), 0.1f, 0.01f);
 }
 
 }  // namespace

@@ -149,6 +149,74 @@ TEST_F(NullMixer, FlatVoicesIgnoreDistanceAndPositionalOnesRollOffBetweenMinAndM
     EXPECT_FLOAT_EQ(mixer.effectiveGain(far), 0.5f);
 }
 
+TEST_F(NullMixer, RollOffScalesHowFastAPositionalVoiceFadesWithDistance) {
+    struct Case {
+        float rolloff;
+        float gainAt8;  // min 2: 2 / (2 + rolloff * 6)
+    };
+    for (const Case& c : {Case{0, 1.0f}, Case{0.5f, 0.4f}, Case{1, 0.25f}, Case{3, 0.1f}}) {
+        mixer.StopAll();
+        VoiceParams p;
+        p.spatialBlend = 1;
+        p.minDistance = 2;
+        p.maxDistance = 1000;
+        p.rolloff = c.rolloff;
+        p.position = {0, 0, 8};
+        const VoiceId id = mixer.Play(*second, p);
+        EXPECT_FLOAT_EQ(mixer.effectiveGain(id), c.gainAt8) << c.rolloff;
+        mixer.SetVoiceSpatial(id, 1, 2, 1000, 1);
+        EXPECT_FLOAT_EQ(mixer.effectiveGain(id), 0.25f) << c.rolloff;
+    }
+}
+
+TEST_F(NullMixer, ADelayedVoiceWaitsInSilenceThenPlaysItsWholeClip) {
+    VoiceParams p;
+    p.delay = 0.5f;
+    const VoiceId id = mixer.Play(*second, p);
+    mixer.Update(0.25f);
+    EXPECT_TRUE(mixer.IsPlaying(id));
+    EXPECT_TRUE(mixer.IsWaiting(id));
+    EXPECT_FLOAT_EQ(mixer.playbackTime(id), 0.0f);
+    EXPECT_NEAR(mixer.voiceParams(id).delay, 0.25f, 1e-6f);
+
+    // The pause holds the wait as it holds playback.
+    mixer.SetPaused(true);
+    mixer.Update(5.0f);
+    mixer.SetPaused(false);
+    EXPECT_TRUE(mixer.IsWaiting(id));
+
+    // The frame that ends the wait counts its remainder as heard.
+    mixer.Update(0.3f);
+    EXPECT_FALSE(mixer.IsWaiting(id));
+    EXPECT_NEAR(mixer.playbackTime(id), 0.05f, 1e-5f);
+    mixer.Update(0.9f);
+    EXPECT_TRUE(mixer.IsPlaying(id));
+    mixer.Update(0.1f);
+    EXPECT_FALSE(mixer.IsPlaying(id));
+}
+
+TEST_F(NullMixer, DopplerVelocityIsRelativeToTheListenerScaledAndBounded) {
+    mixer.SetDoppler(1, 340);
+    VoiceParams p;
+    p.spatialBlend = 1;
+    p.dopplerLevel = 0.5f;
+    p.velocity = {0, 0, -40};
+    const VoiceId moving = mixer.Play(*second, p);
+    EXPECT_EQ(mixer.dopplerVelocity(moving), (Vec3{0, 0, -20}));
+    mixer.SetListener({}, {0, 0, 1}, {0, 1, 0}, {0, 0, -40});
+    EXPECT_EQ(mixer.dopplerVelocity(moving), (Vec3{0, 0, 0}));
+    // A jump faster than sound is held to half its speed.
+    mixer.SetListener({}, {0, 0, 1}, {0, 1, 0}, {});
+    mixer.SetVoiceVelocity(moving, {0, 0, -4000});
+    EXPECT_NEAR(mixer.dopplerVelocity(moving).magnitude(), 170.0f, 1e-3f);
+    // Flat voices and voices without a Doppler level never shift.
+    p.spatialBlend = 0;
+    EXPECT_EQ(mixer.dopplerVelocity(mixer.Play(*second, p)), (Vec3{}));
+    p.spatialBlend = 1;
+    p.dopplerLevel = 0;
+    EXPECT_EQ(mixer.dopplerVelocity(mixer.Play(*second, p)), (Vec3{}));
+}
+
 TEST(AudioDevice, DefaultModeEitherOpensOpenAlOrFallsBackToNull) {
     AudioDevice device(AudioMode::Default);
     EXPECT_EQ(device.hasOpenAL(), device.mode() == AudioMode::Default);

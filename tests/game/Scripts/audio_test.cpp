@@ -4,7 +4,9 @@
 #include "game/Scripts/audio.h"
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/data/asset.h"
@@ -204,3 +206,37 @@ TEST_F(AudioTest, AMissingTemplateIsAnErrorAndPlaysNothing) {
 }
 
 }  // namespace
+
+TEST_F(AudioTest, TheEffectChannelsDataSetsTheDopplerAndAttenuationOfAMovingSound) {
+    auto prefab = engine::Assets::Load<engine::Prefab>(Audio::kEffectPath);
+    ASSERT_TRUE(prefab);
+    const AudioSource* kind = prefab->Template()->GetComponent<AudioSource>();
+    ASSERT_NE(kind, nullptr);
+    // The world's moving sounds (rocket, drone, vehicles) are shifted.
+    EXPECT_GT(kind->dopplerLevel, 0);
+
+    engine::GameObject* ears = Make("Ears");
+    ears->AddComponent<engine::AudioListener>();
+    engine::GameObject* car = Make("Car");
+    car->transform()->set_position({0, 0, 60});
+    AudioSource* motor = Audio::Play(ClipOf(10), ClipType::Effect, car->transform(), 2, 500);
+    ASSERT_NE(motor, nullptr);
+    Step();
+    // Coming at the listener at 20 m/s.
+    for (int i = 0; i < 5; ++i) {
+        car->transform()->set_position(car->transform()->position() + engine::Vec3{0, 0, -20 * kFrame});
+        Step();
+    }
+    const engine::AudioMixer& mixer = engine::AudioSystem::Current()->mixer();
+    const engine::VoiceParams heard = mixer.voiceParams(motor->voice());
+    EXPECT_FLOAT_EQ(heard.dopplerLevel, kind->dopplerLevel);
+    EXPECT_FLOAT_EQ(heard.airAbsorption, kind->airAbsorption);
+    EXPECT_FLOAT_EQ(heard.rolloff, kind->rolloff);
+    EXPECT_NEAR(mixer.dopplerVelocity(motor->voice()).z, -20 * kind->dopplerLevel, 0.05f);
+    const float d = engine::Vec3::Distance(car->transform()->position(), {});
+    EXPECT_NEAR(mixer.effectiveGain(motor->voice()), 2 / (2 + kind->rolloff * (d - 2)), 1e-4f);
+
+    // Standing still, it is not shifted.
+    Step();
+    EXPECT_EQ(mixer.dopplerVelocity(motor->voice()), engine::Vec3{});
+}

@@ -4,7 +4,9 @@
 #include "game/Scripts/Ptyr/bomb_trigger.h"
 #include "game/Scripts/Ptyr/i_bomb_target.h"
 
+#include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/instantiate.h"
 #include "engine/data/asset.h"
@@ -172,6 +174,55 @@ TEST_F(BombTest, WithNoTargetsItStillExplodesSoundsAndGoes) {
     // The sound outlives the bomb for its clip and a second.
     Seconds(sound->clip->length() + 1.2f);
     EXPECT_TRUE(Sounds().empty());
+}
+
+TEST_F(BombTest, AFarBlastIsHeardAfterItsFlashByTheDistanceOverTheSpeedOfSound) {
+    struct Case {
+        float listenerZ;
+        const char* clip;
+    };
+    for (const Case& c : {Case{-686, "Audio/explosion_far"}, Case{-40, "Audio/explosion_near"}}) {
+        SCOPED_TRACE(c.listenerZ);
+        for (engine::GameObject* o : engine->objects()) engine::Destroy(o);
+        Step(1, kStep);
+        Ground();
+        engine::GameObject* ears = Make("Ears");
+        ears->transform()->set_position({0, 1, c.listenerZ});
+        ears->AddComponent<engine::AudioListener>()->speedOfSound = 343;
+        Step(1, kStep);
+        engine::Ref<Bomb> bomb(MakeBomb({0, 2, 0}));
+        bomb->farExplosionClip = engine::Assets::Load<engine::AudioClip>("Audio/explosion_far");
+        bomb->farDistance = 150;
+
+        float flash = -1;
+        for (float t = 0; t < 2 && flash < 0; t += kStep) {
+            Step(1, kStep);
+            if (!Effects().empty()) flash = t;
+        }
+        ASSERT_GE(flash, 0) << "the bomb never went off";
+        const auto sounds = Sounds();
+        ASSERT_EQ(sounds.size(), 1u);
+        engine::AudioSource* sound = sounds[0];
+        EXPECT_EQ(sound->clip, engine::Assets::Load<engine::AudioClip>(c.clip));
+        const float delay = engine::Vec3::Distance(sound->transform()->position(), ears->transform()->position()) / 343;
+
+        const engine::AudioMixer& mixer = engine::AudioSystem::Current()->mixer();
+        float heard = -1;
+        for (float t = 0; t < 3 && heard < 0; t += kStep) {
+            if (!mixer.IsWaiting(sound->voice())) heard = t;
+            Step(1, kStep);
+        }
+        // Within the frame in which the blast was made and the one that ended the wait.
+        EXPECT_NEAR(heard, delay, 2.5f * kStep);
+        // Its removal waits for the delay too: the clip is heard to its end.
+        engine::Ref<engine::AudioSource> copy(sound);
+        Seconds(sound->clip->length() - 0.2f);
+        EXPECT_TRUE(copy && copy->isPlaying());
+        Seconds(0.9f);
+        EXPECT_TRUE(copy);
+        Seconds(0.5f);
+        EXPECT_FALSE(copy);
+    }
 }
 
 TEST_F(BombTest, WithoutAnEffectTheBlastStillTellsSoundsAndGoes) {

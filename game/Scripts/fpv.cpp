@@ -54,8 +54,10 @@ engine::Routine FPV::Targeting(SpawnData data) {
 void FPV::OnStart() {
     if (engine::Transform* marker = target.get()) marker->SetParent(nullptr, true);
     lastPosition = transform()->position();
-    if (engine::AudioSource* hum = Audio::Play(clip, Audio::ClipType::Effect, transform(), kHumMinDistance, kHumMaxDistance))
+    if (engine::AudioSource* hum = Audio::Play(clip, Audio::ClipType::Effect, transform(), kHumMinDistance, kHumMaxDistance)) {
         hum->loop = true;
+        _hum = hum;
+    }
     Audio::PlayItOnce(spawnClip, Audio::ClipType::Voice);
 }
 
@@ -100,6 +102,11 @@ void FPV::OnPhysicsStep() {
         else self->set_position(next);
     }
 
+    if (engine::AudioSource* sound = _hum.get(); sound && h > 0 && diveSpeed > 0) {
+        const float flown = engine::Vec3::Distance(self->position(), lastPosition) / h;
+        sound->pitch = 1 + (divePitch - 1) * engine::Mathf::Clamp(flown / diveSpeed, 0.0f, 1.0f);
+    }
+
     const engine::Quat desired = Attitude(self->position() - lastPosition, speedValid);
     self->set_rotation(engine::Quat::Lerp(self->rotation(), desired, engine::Mathf::Clamp(h * rotationSpeed * p, 0.0f, 1.0f)));
 
@@ -118,6 +125,8 @@ void FPV::OnDestroy() {
 void FPV::Register(engine::TypeBuilder<FPV>& t) {
     t.Name("FPV")
         .Field("speed", &FPV::speed)
+        .Field("divePitch", &FPV::divePitch)
+        .Field("diveSpeed", &FPV::diveSpeed)
         .Field("rigidbodyMove", &FPV::rigidbodyMove)
         .Field("rotationSpeed", &FPV::rotationSpeed)
         .Field("rotationRatio", &FPV::rotationRatio)

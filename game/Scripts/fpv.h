@@ -41,6 +41,13 @@ public:
     // The looping motor hum and the arrival call-out.
     Audio::Clip clip;
     Audio::Clip spawnClip;
+    // The hum's pitch climbs from 1 to divePitch as the drone's speed reaches diveSpeed (m/s):
+    // the motors screaming as it dives.
+    float divePitch = 1.5f;
+    float diveSpeed = 20;
+
+    // The playing hum; null before the start or without a sound channel.
+    [[nodiscard]] engine::AudioSource* hum() const { return _hum.get(); }
 
     // The motor runs: propellers spin up toward propellerSpeed; false spins them down.
     [[nodiscard]] bool start() const { return _start; }
@@ -68,4 +75,5 @@ private:
     engine::Ref<engine::RigidBody> _rigidbody;
     engine::Vec3 lastPosition;
     bool _badDataReported = false;
+    engine::Ref<engine::AudioSource> _hum;
 };

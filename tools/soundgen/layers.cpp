@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -146,14 +148,54 @@ Buffer MakeExplosion(const ExplosionDesign& d) {
     return b;
 }
 
-Buffer MakeLaunch(const LaunchDesign& d) {
+namespace {
+
+constexpr float kLaunchPeak = 0.85f;
+
+Buffer RawLaunch(const LaunchDesign& d) {
     Buffer b(Frames(d.seconds));
     Noise thump(d.seed), roar(d.seed + 1);
     Render(b, d.thump, thump);
     Render(b, d.roar, roar);
     FadeEdges(b, 0.002, 0.1);
-    Normalize(b, 0.85f);
     return b;
+}
+
+float Peak(const Buffer& b) {
+    float m = 0;
+    for (float s : b) m = std::max(m, std::abs(s));
+    return m;
+}
+
+}  // namespace
+
+Buffer MakeLaunch(const LaunchDesign& d) {
+    Buffer b = RawLaunch(d);
+    Normalize(b, kLaunchPeak);
+    return b;
+}
+
+Buffer MakeFlightLoop(const LaunchDesign& d) {
+    const RoarLayer& l = d.roar;
+    // The roar as it has settled, with the flutter whole cycles in a second so the loop joins.
+    const double flutterHz = std::max(1.0, std::round(l.flutterHz));
+    Noise noise(d.seed + 2);
+    LowPass hiss1, hiss2, body, wobble;
+    Oscillator flutter;
+    const std::size_t fade = Frames(0.1);
+    Buffer b(Frames(1.0) + fade);
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const double shake = 1 + l.flutterDepth * (0.6 * flutter.Sine(flutterHz) + 4 * wobble(noise.White(), 30));
+        const float hiss = hiss2(hiss1(noise.White(), l.settledHz), l.settledHz);
+        const float low = body(noise.White(), l.rumbleHz);
+        b[i] = static_cast<float>(l.settledLevel * shake * (l.gain * hiss + l.rumbleGain * low));
+    }
+    Buffer out = LoopByCrossfade(b, fade);
+    // Scaled as the launch was, so the flight carries on at the level the launch settled to.
+    const float launchPeak = Peak(RawLaunch(d));
+    if (launchPeak > 0)
+        for (float& s : out) s *= kLaunchPeak / launchPeak;
+    return out;
 }
 
 }  // namespace soundgen

@@ -56,5 +56,7 @@ LayeredDesigns LoadLayeredDesigns(const std::filesystem::path& path);
 
 Buffer MakeExplosion(const ExplosionDesign& d);
 Buffer MakeLaunch(const LaunchDesign& d);
+// The launch's roar as it has settled, looping: the rocket's sound in flight.
+Buffer MakeFlightLoop(const LaunchDesign& d);
 
 }  // namespace soundgen

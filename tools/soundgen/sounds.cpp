@@ -1,6 +1,7 @@
 #include "sounds.h"
 
 #include "layers.h"
+#include "world_sounds.h"
 
 namespace soundgen {
 namespace {
@@ -49,6 +50,8 @@ const LayeredDesigns& Designs() {
 
 Buffer RocketLaunch() { return MakeLaunch(Designs().rocketLaunch); }
 
+Buffer RocketFlightLoop() { return MakeFlightLoop(Designs().rocketLaunch); }
+
 Buffer ExplosionNear() { return MakeExplosion(Designs().explosionNear); }
 
 Buffer ExplosionFar() {
@@ -95,24 +98,6 @@ Buffer ReloadInsert() {
     MixAt(b, Thump(0.1, 220, 120, 0.02, 0.02), 0.5, 0.5f, false);
     FadeEdges(b, 0.002, 0.05);
     Normalize(b, 0.8f);
-    return b;
-}
-
-Buffer FootstepsLoop() {
-    Buffer b(Frames(2.0));
-    Noise noise(601);
-    for (int step = 0; step < 4; ++step) {
-        Buffer s(Frames(0.18));
-        LowPass grit, thud;
-        const float weight = step % 2 == 0 ? 1.0f : 0.85f;
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            const double t = TimeOf(i);
-            s[i] = 1.2f * grit(noise.White(), 1200) * Decay(t, 0.004, 0.035) +
-                   2.0f * thud(noise.White(), 150) * Decay(t, 0.003, 0.05);
-        }
-        MixAt(b, s, 0.05 + 0.5 * step, weight, true);
-    }
-    Normalize(b, 0.5f);
     return b;
 }
 
@@ -391,7 +376,7 @@ const std::vector<Sound>& AllSounds() {
         {"explosion_far", ExplosionFar},
         {"reload_drop", ReloadDrop},
         {"reload_insert", ReloadInsert},
-        {"footsteps_loop", FootstepsLoop},
+        {"footsteps_loop", SandFootstepsLoop},
         {"death", Death},
         {"drone_hum_loop", DroneHumLoop},
         {"drone_callout", DroneCallout},
@@ -400,6 +385,11 @@ const std::vector<Sound>& AllSounds() {
         {"car_motor_loop", CarMotorLoop},
         {"ui_click", UiClick},
         {"rocket_warning", RocketWarning},
+        {"rocket_flight_loop", RocketFlightLoop},
+        {"tank_engine_loop", TankEngineLoop},
+        {"turret_whine_loop", TurretWhineLoop},
+        {"wind_loop", WindLoop},
+        {"distant_battle_loop", DistantBattleLoop},
         {"music_menu_loop", MusicMenuLoop},
         {"music_battle_loop", MusicBattleLoop},
     };

@@ -43,7 +43,15 @@ void Rocket::Fire() {
         trail->Play();
     }
     Audio::PlayItOnce(fireClip, Audio::ClipType::Effect);
+    if (flightClip) StartRoutine(Flight());
     if (engine::RigidBody* body = rigidbody()) body->isKinematic = false;
+}
+
+engine::Routine Rocket::Flight() {
+    co_await engine::WaitSeconds(flightDelay);
+    if (engine::AudioSource* motor =
+            Audio::Play(flightClip, Audio::ClipType::Effect, transform(), flightMinDistance, flightMaxDistance))
+        motor->loop = true;
 }
 
 void Rocket::OnPhysicsStep() {
@@ -78,6 +86,10 @@ void Rocket::OnPhysicsStep() {
 void Rocket::Register(engine::TypeBuilder<Rocket>& t) {
     t.Name("Rocket")
         .Base<Bomb>()
+        .Field("flightClip", &Rocket::flightClip)
+        .Field("flightDelay", &Rocket::flightDelay)
+        .Field("flightMinDistance", &Rocket::flightMinDistance)
+        .Field("flightMaxDistance", &Rocket::flightMaxDistance)
         .Field("speed", &Rocket::speed)
         .Field("rotationSpeed", &Rocket::rotationSpeed)
         .Field("fireClip", &Rocket::fireClip)

@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
 #include "engine/data/registry.h"
 #include "engine/math/vec3.h"
 #include "engine/render/particle_effect.h"
@@ -25,6 +26,13 @@ public:
     // Share of the remaining turn taken per second.
     float rotationSpeed = 5;
     std::shared_ptr<engine::AudioClip> fireClip;
+    // The motor in flight: a loop that starts flightDelay seconds after the launch, as the
+    // launch's roar settles, positional on the rocket (heard from flightMinDistance to
+    // flightMaxDistance metres) and gone with it. None: a silent flight.
+    std::shared_ptr<engine::AudioClip> flightClip;
+    float flightDelay = 0.3f;
+    float flightMinDistance = 20;
+    float flightMaxDistance = 1500;
     // Motor flame and trail carried along with the rocket; inactive until the launch.
     engine::Ref<engine::ParticleEffect> fireEffect;
 
@@ -41,5 +49,7 @@ public:
     static void Register(engine::TypeBuilder<Rocket>& t);
 
 private:
+    engine::Routine Flight();
+
     engine::Vec3 _focus;
 };

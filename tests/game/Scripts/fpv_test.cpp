@@ -241,3 +241,17 @@ TEST_F(FPVTest, TheShippedDroneReachingThePlayerKillsThemWithItsBlast) {
 }
 
 }  // namespace
+
+TEST_F(FPVTest, TheHumClimbsWithTheDronesSpeedAndFallsBackAsItSlows) {
+    FPV* drone = Spawn(Template("Drone", {{"divePitch", 1.5}, {"diveSpeed", 20}}));
+    Step(1, kStep);
+    ASSERT_NE(drone->hum(), nullptr);
+    // Spun up and coming at the player fast: the motors scream.
+    Seconds(1);
+    EXPECT_GT(drone->hum()->pitch, 1.3f);
+    EXPECT_LE(drone->hum()->pitch, 1.5f);
+    // Closing in on the marker it slows down, and the pitch with it.
+    Seconds(20);
+    EXPECT_LT(drone->hum()->pitch, 1.05f);
+    EXPECT_GE(drone->hum()->pitch, 1.0f);
+}

@@ -2,6 +2,7 @@
 
 #include "game/Scripts/Ptyr/rocket.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/transform.h"
 #include "engine/data/asset.h"
@@ -19,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -212,3 +214,38 @@ TEST_F(RocketTest, FireLeavesTheTubeWithFlashTrailAndFreeBody) {
 }
 
 }  // namespace
+
+TEST_F(RocketTest, TheMotorIsHeardInFlightFromAsTheLaunchSettlesAndGoesWithTheRocket) {
+    UseContent({});
+    Rocket* r = MakeRocket({0, 10, 0});
+    r->flightClip = engine::Assets::Load<engine::AudioClip>("Audio/rocket_flight_loop");
+    ASSERT_NE(r->flightClip, nullptr);
+    r->flightDelay = 0.3f;
+    r->flightMinDistance = 20;
+    r->flightMaxDistance = 1500;
+    r->set_focus({0, 10, 1000});
+    const auto motors = [&] {
+        std::vector<engine::AudioSource*> out;
+        for (engine::AudioSource* s : engine::FindObjectsOfType<engine::AudioSource>())
+            if (s->clip == r->flightClip) out.push_back(s);
+        return out;
+    };
+    r->Fire();
+    Steps(13);
+    EXPECT_TRUE(motors().empty()) << "before the launch has settled";
+    Steps(3);
+    const auto heard = motors();
+    ASSERT_EQ(heard.size(), 1u);
+    engine::AudioSource* motor = heard[0];
+    EXPECT_TRUE(motor->loop);
+    EXPECT_EQ(motor->spatialBlend, 1);
+    EXPECT_EQ(motor->outputGroup, engine::AudioGroup::Effect);
+    EXPECT_EQ(motor->minDistance, 20);
+    EXPECT_EQ(motor->maxDistance, 1500);
+    EXPECT_EQ(motor->transform()->parent(), r->transform());
+
+    engine::Ref<engine::AudioSource> copy(motor);
+    engine::Destroy(r->gameObject());
+    Steps(1);
+    EXPECT_FALSE(copy);
+}

@@ -73,9 +73,10 @@ constexpr float kPlaceReach = 40.0f;
 const char* const kMapButton = "map button";
 
 // How far one pixel of drag turns the view, in degrees, as the settings ship: on foot the yaw
-// by the sensitivity and the pitch by its square; in the scope both alike.
+// by the sensitivity and the pitch by its square, which the view's prefab evens at the first
+// run's sensitivity; in the scope both alike.
 constexpr float kFootYawGain = 0.25f;
-constexpr float kFootPitchGain = 0.0625f;
+constexpr float kFootPitchGain = 0.25f;
 constexpr float kScopeGain = 0.1f;
 
 // The tutorial, in seconds since its hint showed unless said otherwise.

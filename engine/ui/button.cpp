@@ -1,6 +1,7 @@
 #include "engine/ui/button.h"
 
 #include "engine/core/game_object.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -30,7 +31,12 @@ void Button::OnPointerClick(PointerEventData&) {
 // A button switched off from the start is never activated, yet it is on screen.
 void Button::OnCreate() { ApplyTint(); }
 
-void Button::OnActivate() { ApplyTint(); }
+void Button::OnActivate() {
+    // Switched off and on again under a finger that stayed down: it shows that finger's press.
+    if (const EventSystem* events = EventSystem::Current(); events && _pressCount == 0 && events->PressOn(*gameObject()))
+        _pressCount = 1;
+    ApplyTint();
+}
 
 void Button::OnDeactivate() {
     // A hidden button cannot stay pressed: its releases may never reach it.

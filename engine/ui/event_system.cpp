@@ -294,6 +294,7 @@ void EventSystem::OnInput() {
     // The mouse stopped (or was never locked): the look drag is over, like a lifted finger.
     if (!_lockedMotion) EndLockedDrag();
     PadLook();
+    HandOverWaitingFingers();
     // A focus whose control went away (its panel closed) is gone; the d-pad starts afresh.
     if (GameObject* f = _focus.get(); f && !Focusable(*f)) _focus.reset();
 }
@@ -319,6 +320,11 @@ void EventSystem::Deliver(const InputEvent& e) {
     }
     case EventType::PointerUp: {
         PointerState* p = Find(e.pointerId);
+        if (p && !p->down && IsFinger(*p)) {
+            // A finger let go beneath a panel, lifted at last: nothing is pressed to release.
+            Remove(e.pointerId);
+            return;
+        }
         if (!p || !p->down) return;
         Move(*p, e.position);
         Release(*p, HitObject(e.position));
@@ -408,6 +414,9 @@ void EventSystem::Press(PointerState& p, GameObject* hit, bool hover) {
     d.pointerPress = down ? down : click;
     d.pointerDrag = HandlerObject<IDragHandler>(hit);
     p.clickTarget = click;
+    // A finger on a control that is switched off waits on it for as long as it stays down.
+    p.waitingFor = IsFinger(p) && !d.pointerPress && !d.pointerDrag ? hit : nullptr;
+    p.controlWasGone = true;
     Execute<IPointerDownHandler>(down, d, "OnPointerDown", &IPointerDownHandler::OnPointerDown);
 }
 
@@ -758,6 +767,15 @@ void EventSystem::ReleaseEverything(bool cancel) {
         const int64_t id = p.data.pointerId;
         if (p.key) {
             ReleaseKey(static_cast<KeyCode>(PointerEventData::kKeyPointerBase - id), cancel);
+        } else if (cancel && IsFinger(p)) {
+            // The finger is still on the glass: it waits on what it held, which takes it back
+            // once the panel over it is gone.
+            GameObject* held = p.data.pointerPress ? p.data.pointerPress.get() : p.data.pointerDrag.get();
+            if (!held) held = p.waitingFor.get();
+            if (p.down) Release(p, nullptr);
+            Hover(p, nullptr);
+            p.waitingFor = held;
+            p.controlWasGone = false;
         } else if (p.down) {
             Release(p, cancel ? nullptr : HitObject(p.data.position));
             if (id != PointerEventData::kMousePointer) {
@@ -765,6 +783,42 @@ void EventSystem::ReleaseEverything(bool cancel) {
                 Remove(id);
             }
         }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fingers waiting on a control
+
+bool EventSystem::IsFinger(const PointerState& p) {
+    const int64_t id = p.data.pointerId;
+    return !p.key && id != PointerEventData::kMousePointer && id != kLockedMouse && id != kPadLook;
+}
+
+void EventSystem::HandOverWaitingFingers() {
+    for (size_t i = 0; i < _pointers.size(); ++i) {
+        PointerState& p = _pointers[i];
+        GameObject* waiting = p.waitingFor.get();
+        if (!waiting) continue;
+        GameObject* control = HandlerObject<IPointerDownHandler>(waiting);
+        if (!control) control = HandlerObject<IDragHandler>(waiting);
+        // On top, under the finger or at its own middle (a thumb pushing a stick rests beyond its
+        // rim): nothing covers it.
+        const auto onTop = [control](const Graphic* hit) {
+            for (const Transform* t = hit ? hit->gameObject()->transform() : nullptr; t; t = t->parent())
+                if (t->gameObject() == control) return true;
+            return false;
+        };
+        const RectTransform* r = control ? control->GetComponent<RectTransform>() : nullptr;
+        const bool back = control && (onTop(Raycast(p.data.position)) || (r && onTop(Raycast(r->screenRect().center()))));
+        // A control that never went away (a panel that left it uncovered) stays let go, as the
+        // panel asked; one that went and came back takes the finger.
+        if (!back) {
+            p.controlWasGone = true;
+            continue;
+        }
+        if (!p.controlWasGone) continue;
+        Press(p, waiting);
+        _pointers[i].data.eligibleForClick = false;
     }
 }
 
@@ -799,6 +853,12 @@ void EventSystem::Remove(int64_t id) {
 const PointerEventData* EventSystem::pointer(int64_t id) const {
     for (const PointerState& p : _pointers)
         if (p.data.pointerId == id) return &p.data;
+    return nullptr;
+}
+
+const PointerEventData* EventSystem::PressOn(const GameObject& object) const {
+    for (const PointerState& p : _pointers)
+        if (p.down && p.data.pointerPress.get() == &object) return &p.data;
     return nullptr;
 }
 

@@ -161,6 +161,9 @@ public:
     // The live record of a pointer that is down (or the hovering mouse), or nullptr.
     [[nodiscard]] const PointerEventData* pointer(int64_t pointerId) const;
     [[nodiscard]] bool IsPointerDown(int64_t pointerId) const;
+    // A pointer held down whose press went to the object, or nullptr: a control switched off and
+    // on again while a finger stays on it takes that finger back.
+    [[nodiscard]] const PointerEventData* PressOn(const GameObject& object) const;
 
     // Keeps the gyroscope on for the next frame; a reader calls it in every frame step it reads.
     void WantGyro() { _gyroAsked = true; }
@@ -194,6 +197,12 @@ private:
         // Held by a bound key, not a finger: told by how it was pressed, since a finger's id from
         // a file may fall among the keys' ids.
         bool key = false;
+        // A finger still on the screen whose press reached nothing that handles it (the control
+        // under it was switched off) or was let go beneath a panel: the control it was on, which
+        // takes it over once that control handles presses again and is on top.
+        Ref<GameObject> waitingFor;
+        // The control waited on was seen switched off or covered since the finger began to wait.
+        bool controlWasGone = false;
     };
 
     // Live input: the journal sees it (or drops it, replaying), then it takes effect.
@@ -214,6 +223,11 @@ private:
     void MoveCentreDrag(int64_t pointerId, Vec2 delta);
     void EndCentreDrag(int64_t pointerId);
     void MovePadAxis(int64_t id, float value);
+    // Hands each waiting finger to its control once that control is back (see waitingFor); the
+    // taking over is a press without a click, since the finger never tapped it.
+    void HandOverWaitingFingers();
+    // A finger, not the mouse, a key or a virtual pointer.
+    [[nodiscard]] static bool IsFinger(const PointerState& p);
     void PadLook();
     // A controller button's meaning for the focus (d-pad, A, B); true when it took the button.
     bool Navigate(KeyCode key);

@@ -9,6 +9,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text_mesh.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/stick_area.h"
 #include "engine/ui/virtual_joystick.h"
 
 namespace engine {
@@ -104,6 +105,10 @@ void VirtualJoystick::Register(TypeBuilder<VirtualJoystick>& t) {
         .Field("keyboardInput", &VirtualJoystick::keyboardInput);
 }
 
+void StickArea::Register(TypeBuilder<StickArea>& t) {
+    t.Name("StickArea").Field("stick", &StickArea::stick).EntryPoint("set_floating", &StickArea::set_floating);
+}
+
 void InputControl::Register(TypeBuilder<InputControl>& t) { t.Name("InputControl").Field("id", &InputControl::id); }
 
 void RegisterUiTypes() {
@@ -116,6 +121,7 @@ void RegisterUiTypes() {
     (void)ReflectionOf<Button>();
     (void)ReflectionOf<Slider>();
     (void)ReflectionOf<VirtualJoystick>();
+    (void)ReflectionOf<StickArea>();
     (void)ReflectionOf<InputControl>();
 }
 

@@ -33,13 +33,37 @@ float VirtualJoystick::screenRadius() const {
     return canvasRadius() * scale;
 }
 
+void VirtualJoystick::Take(int64_t pointerId, Vec2 screenPoint) {
+    _held = true;
+    _pointerId = pointerId;
+    Follow(screenPoint);
+}
+
+void VirtualJoystick::LetGo() {
+    _held = false;
+    _touch = Vec2::zero();
+    if (_landed) {
+        _landed = false;
+        if (RectTransform* r = GetComponent<RectTransform>()) r->set_anchoredPosition(_home);
+    }
+}
+
 void VirtualJoystick::OnPointerDown(PointerEventData& eventData) {
     if (_held) return;
-    _held = true;
-    _pointerId = eventData.pointerId;
     // The knob follows from the first pixel of movement.
     eventData.useDragThreshold = false;
-    Follow(eventData.position);
+    Take(eventData.pointerId, eventData.position);
+}
+
+void VirtualJoystick::Land(PointerEventData& eventData) {
+    if (_held || !isActiveAndEnabled()) return;
+    RectTransform* r = GetComponent<RectTransform>();
+    const float scale = r ? r->screenScale().x : 0.0f;
+    if (!(scale > 0)) return;
+    if (!_landed) _home = r->anchoredPosition();
+    _landed = true;
+    r->set_anchoredPosition(r->anchoredPosition() + (eventData.position - r->screenRect().center()) / scale);
+    OnPointerDown(eventData);
 }
 
 void VirtualJoystick::OnDrag(PointerEventData& eventData) {
@@ -48,13 +72,20 @@ void VirtualJoystick::OnDrag(PointerEventData& eventData) {
 
 void VirtualJoystick::OnPointerUp(PointerEventData& eventData) {
     if (!_held || eventData.pointerId != _pointerId) return;
-    _held = false;
-    _touch = Vec2::zero();
+    LetGo();
+}
+
+void VirtualJoystick::OnActivate() {
+    // Switched off under a finger and back on (a tutorial step between two that both use it):
+    // the finger that pressed it is still down, and steering on without lifting it is what the
+    // player expects.
+    const EventSystem* events = EventSystem::Current();
+    if (!_held && events)
+        if (const PointerEventData* finger = events->PressOn(*gameObject())) Take(finger->pointerId, finger->position);
 }
 
 void VirtualJoystick::OnDeactivate() {
-    _held = false;
-    _touch = Vec2::zero();
+    LetGo();
     // The late step that centres the knob no longer runs, so a stick switched off while pushed
     // would go on showing a push that no longer counts.
     if (RectTransform* knob = handle.get()) knob->set_anchoredPosition(Vec2::zero());

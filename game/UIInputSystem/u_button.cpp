@@ -36,9 +36,13 @@ void UButton::OnCreate() {
 void UButton::OnPointerDown(engine::PointerEventData&) {
     engine::Button* b = button();
     if (b && b->enabled()) value = true;
+    else if (b) waiting = true;
 }
 
-void UButton::OnPointerUp(engine::PointerEventData&) { value = false; }
+void UButton::OnPointerUp(engine::PointerEventData&) {
+    value = false;
+    waiting = false;
+}
 
 void UButton::OnActivate() {
     _registered = UInput::Enlist(*this, id);
@@ -46,6 +50,7 @@ void UButton::OnActivate() {
 }
 
 void UButton::OnDeactivate() {
+    waiting = false;
     // A refused duplicate holds no entry, so its leaving cannot take the live control's id.
     if (!_registered) return;
     UInput::Delist(*this, _registeredId);

@@ -23,7 +23,8 @@ public:
     // Set in the scene; no fallback when empty.
     std::string id;
 
-    // Held while the Button beside it is enabled; ignored otherwise.
+    // Held while the Button beside it is enabled; otherwise the press waits, and the button is
+    // held from the frame its Button is switched on while that finger stays down.
     void OnPointerDown(engine::PointerEventData& eventData) override;
     // Always lets go, enabled or not, so a release can never be lost.
     void OnPointerUp(engine::PointerEventData& eventData) override;
@@ -45,6 +46,8 @@ private:
     // Read and written by UInput only: held now, and held at the last late step.
     bool value = false;
     bool last = false;
+    // A finger came down while the Button was switched off and has not lifted.
+    bool waiting = false;
     // The id this button holds in the registry while _registered.
     std::string _registeredId;
     bool _registered = false;

@@ -1,6 +1,7 @@
 #include "game/UIInputSystem/u_input.h"
 
 #include "engine/core/log.h"
+#include "engine/ui/button.h"
 
 namespace Varnelo::UIInputSystem {
 namespace {
@@ -77,8 +78,17 @@ void UInput::SetButton(std::string_view id, bool value) {
 }
 
 void UInput::OnLateFrame() {
-    for (auto& [id, ref] : buttons())
-        if (UButton* b = ref.get()) b->last = b->value;
+    for (auto& [id, ref] : buttons()) {
+        UButton* b = ref.get();
+        if (!b) continue;
+        b->last = b->value;
+        // A finger that waited on the switched-off button presses it as it comes back, seen as a
+        // press in the next frame.
+        if (b->waiting && b->_button && b->_button->enabled()) {
+            b->waiting = false;
+            b->value = true;
+        }
+    }
 }
 
 bool UInput::Enlist(UButton& button, const std::string& id) { return Enter(buttons(), button, id, "Button"); }

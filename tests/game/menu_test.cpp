@@ -244,7 +244,7 @@ TEST_F(MenuTest, TheAimingWindowSetsTheLookAndTheGyroAndTheNextRunKeepsThem) {
     EXPECT_FLOAT_EQ(slider(std::string(kColumn) + "GyroSensitiveX"), 1);
 
     Touch(std::string(kColumn) + "VerticalLook/Slider", 0.75f);
-    EXPECT_NEAR(Settings::verticalLook(), 1.25f, 0.01f);
+    EXPECT_NEAR(Settings::verticalLook(), 1.5625f, 0.01f);
     Tap(std::string(kColumn) + "Gyro/Toggle");
     EXPECT_TRUE(Settings::gyro());
     EXPECT_TRUE(check(std::string(kColumn) + "Gyro"));
@@ -263,7 +263,7 @@ TEST_F(MenuTest, TheAimingWindowSetsTheLookAndTheGyroAndTheNextRunKeepsThem) {
     RestartGame();
     Tap("Menu/Settings");
     Tap("SettingsPanel/Window/Right/Aiming/Open");
-    EXPECT_NEAR(slider(std::string(kColumn) + "VerticalLook"), 1.25f, 0.01f);
+    EXPECT_NEAR(slider(std::string(kColumn) + "VerticalLook"), 1.5625f, 0.01f);
     EXPECT_TRUE(check(std::string(kColumn) + "Gyro"));
     EXPECT_NEAR(slider(std::string(kColumn) + "GyroSensitiveX"), 0.5f, 0.01f);
     EXPECT_NEAR(slider(std::string(kColumn) + "GyroSensitiveY"), 2, 0.01f);
@@ -275,7 +275,7 @@ TEST_F(MenuTest, TheAimingWindowSetsTheLookAndTheGyroAndTheNextRunKeepsThem) {
     Step(2);
     const std::vector<CameraController*> views = engine::FindObjectsOfType<CameraController>();
     EXPECT_EQ(views.size(), 3u) << "the player's view and two launchers";
-    for (CameraController* view : views) EXPECT_NEAR(view->vertical(), 1.25f, 0.01f) << view->gameObject()->name;
+    for (CameraController* view : views) EXPECT_NEAR(view->vertical(), 1.5625f, 0.01f) << view->gameObject()->name;
 }
 
 // Every text of the shell's screens, in every language and at every screen shape (a monitor's

@@ -132,6 +132,7 @@ void CameraController::Register(engine::TypeBuilder<CameraController>& t) {
         .Field("_offset", &CameraController::_offset)
         .Field("_sensitive", &CameraController::_sensitive)
         .Field("_vertical", &CameraController::_vertical)
+        .Field("verticalScale", &CameraController::verticalScale)
         .Field("bounds", &CameraController::bounds)
         .EntryPoint("set_rotation", &CameraController::set_rotation)
         .EntryPoint("set_offset", &CameraController::set_offset)

@@ -24,10 +24,17 @@ public:
     void set_offset(engine::Vec2 value);
     [[nodiscard]] float sensitive() const { return _sensitive; }
     void set_sensitive(float value) { _sensitive = value; }
-    // What the look input of whoever turns this view multiplies its pitch by, on top of the
-    // sensitivity: the vertical look setting. 1 turns up and down as much as sideways.
+    // The vertical look setting: how much more (or less) the player wants this view to turn up
+    // and down than sideways. 1 turns both alike.
     [[nodiscard]] float vertical() const { return _vertical; }
     void set_vertical(float value) { _vertical = value; }
+    // The view's own up-down factor beneath the setting, for a view whose look rule turns its
+    // pitch by other than its sideways rate (the player's view pitches by the sensitivity's
+    // square, so its prefab evens the two at the first run's sensitivity).
+    float verticalScale = 1;
+    // What the look input of whoever turns this view multiplies its pitch by, on top of the
+    // sensitivity.
+    [[nodiscard]] float pitchFactor() const { return _vertical * verticalScale; }
 
     // Adds angles × sensitive to the rotation (the vertical factor is the caller's to apply).
     void Rotate(engine::Vec2 angles);

@@ -153,7 +153,7 @@ void Player::OnFrame() {
         if (CameraController* view = cameraController()) {
             const float s = view->sensitive();
             // The vertical factor scales the pitch alone; at 1 it changes nothing at all.
-            const float pitch = _deltaRotation.x * s * view->vertical();
+            const float pitch = _deltaRotation.x * s * view->pitchFactor();
             // Rotate applies the sensitivity once more, so the pitch goes with its square.
             view->Rotate({pitch, 0});
             if (engine::Transform* target = handTarget.get()) {

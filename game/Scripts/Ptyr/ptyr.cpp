@@ -121,7 +121,7 @@ void Ptyr::OnFrame() {
         if (CameraController* head = bodyController.get()) {
             const float s = head->sensitive();
             // The vertical factor scales the pitch alone; at 1 it changes nothing at all.
-            const float v = head->vertical();
+            const float v = head->pitchFactor();
             const engine::Vec2 r = head->rotation();
             const engine::Vec2 m = UInput::GetAxis("Move");
             // Turning the device adds to whatever the finger does.

@@ -29,8 +29,10 @@
     X(ptyrSensitive, Float, 1.0f, SettingsPtyrSensitiveSetter, "PtyrSensitive", 0, 1)                   \
     X(cameraSensitive, Float, 0.0f, SettingsCameraSensitiveSetter, "CameraSensitive", 0, 1)             \
     /* How much more (or less) an upward look turns than a sideways one, for */                        \
-    /* the player's view and the launcher alike: 1 turns both the same. */                              \
-    X(verticalLook, Float, 1.0f, SettingsVerticalLookSetter, "VerticalLook", 0.5f, 1.5f)                \
+    /* the player's view and the launcher alike: 1 turns both the same at */                             \
+    /* the first run's sensitivities. The view's pitch goes with the square */                          \
+    /* of its sensitivity, so a player who changes that evens it here. */                                \
+    X(verticalLook, Float, 1.0f, SettingsVerticalLookSetter, "VerticalLook", 0.25f, 2)                  \
     /* A controller's right stick: how fast it looks at full push, and how */                           \
     /* much slower than that a part push is (the push raised to this power). */                          \
     X(padLookSensitive, Float, 1.0f, SettingsPadLookSensitiveSetter, "PadLookSensitive", 0.25f, 3)       \

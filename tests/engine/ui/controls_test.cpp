@@ -3,6 +3,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_control.h"
 #include "engine/ui/label.h"
+#include "engine/ui/stick_area.h"
 #include "engine/ui/virtual_joystick.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,155 @@ TEST_F(ControlsTest, AStickSwitchedOffWhilePushedReadsAndShowsRest) {
     Step();
     EXPECT_EQ(stick->direction(), Vec2::zero());
     EXPECT_EQ(stick->handle->anchoredPosition(), Vec2::zero());
+}
+
+// A finger stays on the stick while something switches the stick off: switched off and on in
+// one go (two tutorial steps that both use it), off for a while, or covered by a panel that lets
+// go of every held finger. When the stick is back it steers by that finger without a new touch,
+// and only by that finger; a stick that a panel let go but never covered stays let go.
+TEST_F(ControlsTest, AStickThatComesBackTakesTheFingerStillOnIt) {
+    struct Case {
+        const char* name;
+        bool landOff;     // the finger comes down while the stick is already off
+        int framesOff;    // 0: off and on again within one frame step
+        bool panel;       // a panel comes up over the stick and lets go of what is held
+        bool covers;      // the panel's image lies over the stick
+        bool steersAfter;
+    };
+    const Case cases[] = {
+        {"off and on in one go", false, 0, false, false, true},
+        {"off for three frames", false, 3, false, false, true},
+        {"touched while off", true, 3, false, false, true},
+        {"under a panel", false, 3, true, true, true},
+        {"let go by a panel beside it", false, 3, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualJoystick* stick = MakeStick();
+        UIImage* panel = MakeImage("Panel", c.covers ? Vec2{0, 0} : Vec2{1000, 0}, c.covers ? Vec2{1920, 1080} : Vec2{900, 1080});
+        panel->gameObject()->SetActive(false);
+        if (c.landOff) stick->set_enabled(false);
+        InputSimulator::PointerDown(7, {200, 200});
+        InputSimulator::PointerMove(7, {200, 250});
+        Step();
+        if (!c.landOff) {
+            ASSERT_NEAR(stick->direction().y, 0.5f, kTolerance);
+            if (c.panel) {
+                panel->gameObject()->SetActive(true);
+                events.ReleaseHeld();
+            } else {
+                stick->set_enabled(false);
+                if (c.framesOff == 0) stick->set_enabled(true);
+            }
+        }
+        for (int i = 0; i < c.framesOff; ++i) {
+            Step();
+            EXPECT_EQ(stick->direction(), Vec2::zero()) << "nothing steers while it is away";
+        }
+        if (c.panel) panel->gameObject()->SetActive(false);
+        else stick->set_enabled(true);
+        Step();
+        // Still pushed where it was: the direction counts again, before the finger moves.
+        if (c.steersAfter) EXPECT_NEAR(stick->direction().y, 0.5f, kTolerance);
+        InputSimulator::PointerMove(7, {250, 200});
+        Step();
+        EXPECT_NEAR(stick->direction().x, c.steersAfter ? 0.5f : 0.0f, kTolerance);
+        EXPECT_EQ(stick->held(), c.steersAfter);
+        if (c.steersAfter) {
+            // A second finger coming down on it does not take it over.
+            InputSimulator::PointerDown(8, {150, 150});
+            InputSimulator::PointerMove(8, {100, 100});
+            Step();
+            EXPECT_NEAR(stick->direction().x, 0.5f, kTolerance);
+            InputSimulator::PointerUp(8, {100, 100});
+        }
+        InputSimulator::PointerUp(7, {250, 200});
+        Step();
+        EXPECT_FALSE(stick->held());
+        EXPECT_EQ(stick->direction(), Vec2::zero());
+        stick->gameObject()->SetActive(false);
+        panel->gameObject()->SetActive(false);
+    }
+}
+
+// A finger that lands on a control switched off presses it once it comes back, but the press
+// was never a tap, so lifting the finger does not click.
+TEST_F(ControlsTest, AFingerWaitingOnASwitchedOffButtonPressesItWithoutAClick) {
+    UIImage* image = MakeKeyControl("Fire", {500, 500});
+    auto* button = image->GetComponent<engine::Button>();
+    auto* recorder = RecorderOf(image);
+    recorder->set_enabled(false);
+    button->set_enabled(false);
+    InputSimulator::PointerDown(4, {550, 550});
+    Step(2);
+    EXPECT_FALSE(button->pressed());
+    recorder->set_enabled(true);
+    button->set_enabled(true);
+    Step();
+    EXPECT_TRUE(button->pressed()) << "the waiting finger holds it";
+    EXPECT_EQ(Take(), (Strings{"Fire.Enter", "Fire.Down"}));
+    InputSimulator::PointerUp(4, {550, 550});
+    Step();
+    EXPECT_FALSE(button->pressed());
+    EXPECT_TRUE(clicks.empty());
+}
+
+// With a floating stick a thumb that lands anywhere on its area brings the stick under it and
+// steers from there; let go, the stick goes back where it is drawn. A thumb on the stick's own
+// ring steers it where it stands.
+TEST_F(ControlsTest, AFloatingStickComesToTheThumbAndGoesHomeWhenLetGo) {
+    RectTransform* zone = MakeRect("Zone", {0, 0}, {800, 800});
+    zone->gameObject()->AddComponent<UIImage>()->color = {1, 1, 1, 0};
+    auto* area = zone->gameObject()->AddComponent<engine::StickArea>();
+    VirtualJoystick* stick = MakeStick();
+    area->stick = stick;
+    RectTransform* base = stick->GetComponent<RectTransform>();
+    const Vec2 home = base->anchoredPosition();
+
+    InputSimulator::PointerDown(1, {600, 500});
+    Step();
+    EXPECT_TRUE(stick->held());
+    EXPECT_TRUE(stick->landed());
+    EXPECT_NEAR(base->screenRect().center().x, 600, kTolerance);
+    EXPECT_NEAR(base->screenRect().center().y, 500, kTolerance);
+    EXPECT_EQ(stick->direction(), Vec2::zero()) << "it lands at rest under the thumb";
+    InputSimulator::PointerMove(1, {600, 430});
+    Step();
+    EXPECT_NEAR(stick->direction().y, -0.7f, kTolerance);
+    InputSimulator::PointerUp(1, {600, 430});
+    Step();
+    EXPECT_FALSE(stick->held());
+    EXPECT_EQ(base->anchoredPosition(), home);
+
+    // Off, the area holds the thumb; back on, the stick comes to it at its next movement.
+    stick->set_enabled(false);
+    InputSimulator::PointerDown(2, {500, 600});
+    Step();
+    EXPECT_FALSE(stick->held());
+    EXPECT_EQ(base->anchoredPosition(), home);
+    stick->set_enabled(true);
+    InputSimulator::PointerMove(2, {510, 600});
+    Step();
+    EXPECT_TRUE(stick->held());
+    EXPECT_NEAR(base->screenRect().center().x, 510, kTolerance);
+    InputSimulator::PointerUp(2, {510, 600});
+    Step();
+
+    // On its own ring the stick does not move.
+    InputSimulator::PointerDown(3, {200, 200});
+    InputSimulator::PointerMove(3, {250, 200});
+    Step();
+    EXPECT_FALSE(stick->landed());
+    EXPECT_NEAR(stick->direction().x, 0.5f, kTolerance);
+    InputSimulator::PointerUp(3, {250, 200});
+    Step();
+
+    // Switched off by the setting, the area passes nothing on.
+    area->set_floating(false);
+    InputSimulator::PointerDown(4, {600, 500});
+    Step();
+    EXPECT_FALSE(stick->held());
+    EXPECT_EQ(base->anchoredPosition(), home);
 }
 
 TEST_F(ControlsTest, StickAndDragAreaFollowTheirOwnFingers) {

@@ -2,8 +2,12 @@
 
 #include "game/Scripts/Player/camera_controller.h"
 #include "game/Scripts/Settings/settings.h"
+#include "game/Scripts/UI/pointer_drag_hook.h"
 
+#include "engine/core/transform.h"
 #include "engine/ui/slider.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +54,36 @@ TEST_F(LiveSensitivityTest, ThePauseMenuSlidersTurnTheViewsAtOnce) {
         EXPECT_FLOAT_EQ(row.stored(), set) << row.slider;
         for (const char* view : row.views) EXPECT_FLOAT_EQ(row.applied(View(view)), set) << row.slider << " on " << view;
     }
+}
+
+// At the first run's settings a drag up turns the player's view as far as the same drag
+// sideways, and the launcher's head likewise: the view pitches by its sensitivity's square, which
+// its prefab evens, so a new player's up and down is not four times slower than sideways.
+TEST_F(LiveSensitivityTest, AtTheFirstRunUpAndDownTurnAsFarAsSideways) {
+    CameraController& view = const_cast<CameraController&>(View("Player/Camera"));
+    engine::Transform* body = At("Player")->transform();
+    const auto drag = [this](engine::Vec2 delta) {
+        engine::PointerEventData d;
+        d.delta = delta;
+        PointerDragHook::onDrag.Invoke(d);
+        Step();
+        engine::PointerEventData end;
+        PointerDragHook::onEndDrag.Invoke(end);
+        Step();
+    };
+    const auto wrapped = [](float degrees) { return std::remainder(degrees, 360.0f); };
+    const float yaw = body->eulerAngles().y;
+    drag({8, 0});
+    const float sideways = std::fabs(wrapped(body->eulerAngles().y - yaw));
+    const float pitch = view.rotation().x;
+    drag({0, 8});
+    const float upDown = std::fabs(wrapped(view.rotation().x - pitch));
+    ASSERT_GT(sideways, 0.5f) << "the drag turned the player";
+    EXPECT_NEAR(upDown, sideways, 0.01f);
+
+    // The launcher's head: its drag's two axes each turn by the sensitivity alone.
+    const CameraController& head = View("Launcher/Head");
+    EXPECT_FLOAT_EQ(head.pitchFactor(), 1.0f);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "engine/ui/stick_area.h"
 
 #include "engine/core/game_object.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/virtual_joystick.h"
 
 namespace engine {
@@ -22,6 +24,26 @@ void StickArea::OnDrag(PointerEventData& eventData) {
 
 void StickArea::OnPointerUp(PointerEventData& eventData) {
     if (VirtualJoystick* s = stick.get()) s->OnPointerUp(eventData);
+}
+
+void StickArea::OnCreate() {
+    if (const RectTransform* r = GetComponent<RectTransform>()) {
+        _leftMin = r->anchorMin();
+        _leftMax = r->anchorMax();
+    }
+}
+
+void StickArea::OnLateFrame() {
+    const VirtualJoystick* s = stick.get();
+    RectTransform* r = GetComponent<RectTransform>();
+    // A stick brought to a thumb is away from its home: its side is the one it went back to last.
+    if (!s || !r || s->landed()) return;
+    const RectTransform* base = s->GetComponent<RectTransform>();
+    if (!base) return;
+    const bool right = base->screenRect().center().x > static_cast<float>(Screen::width()) * 0.5f;
+    const Vec2 min = right ? Vec2{1 - _leftMax.x, _leftMin.y} : _leftMin;
+    const Vec2 max = right ? Vec2{1 - _leftMin.x, _leftMax.y} : _leftMax;
+    if (r->anchorMin() != min || r->anchorMax() != max) r->SetAnchors(min, max);
 }
 
 }  // namespace engine

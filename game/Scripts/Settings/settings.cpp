@@ -10,7 +10,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cmath>
 #include <type_traits>
 
@@ -44,6 +46,19 @@ void Quality::Write(const char* key, float value) {
     Level::Write(key, value);
     if (engine::Engine* e = engine::Engine::CurrentOrNull())
         if (auto* render = e->FindModule<engine::RenderSystem>()) render->SetQuality(static_cast<int>(std::lround(value)));
+}
+
+float FrameRate::Read(const char* key, float fallback) {
+    if (!Store().HasKey(key)) return fallback;
+    const float rate = Store().GetFloat(key, 0);
+    if (rate < 0) return 3;
+    if (rate == 0) return 0;
+    return rate <= 45 ? 1 : 2;
+}
+
+void FrameRate::Write(const char* key, float value) {
+    const long level = std::clamp(std::lround(value), 0L, static_cast<long>(std::size(kRates)) - 1);
+    Store().SetFloat(key, kRates[level]);
 }
 
 }  // namespace settings_kind

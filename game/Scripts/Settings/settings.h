@@ -18,6 +18,8 @@
 //   to 0.1-1, the store keeps it as set.
 //   Level: one of the whole numbers of its range, stored as an int; its slider steps through
 //   them and names each with the caption id followed by the number ("Quality0").
+//   FrameRate: a level (0 the display's rate, 1 thirty, 2 sixty, 3 no limit) stored as the
+//   frames a second the window loop reads (0, 30, 60, -1; see engine::FramePacer).
 #define CROSSWIRE_SETTINGS(X)                                                                          \
     /* Graphics */                                                                                     \
     X(resolution, Scale, 1.0f, SettingsResolutionSetter, "Resolution", 0, 1)                            \
@@ -25,6 +27,9 @@
     /* The picture's quality (shadows, effects): changes nothing the game */                           \
     /* plays by. The first start stores one chosen by timing the menu. */                              \
     X(quality, Quality, 2.0f, SettingsQualitySetter, "Quality", 0, 2)                                   \
+    /* Frames a second at most in a person's window: the display's rate, 30, */                         \
+    /* 60 or no limit. */                                                                               \
+    X(frameLimit, FrameRate, 0.0f, SettingsFrameLimitSetter, "FrameLimit", 0, 3)                        \
     /* Game */                                                                                         \
     X(ptyrSensitive, Float, 1.0f, SettingsPtyrSensitiveSetter, "PtyrSensitive", 0, 1)                   \
     X(cameraSensitive, Float, 0.0f, SettingsCameraSensitiveSetter, "CameraSensitive", 0, 1)             \
@@ -57,7 +62,10 @@
     X(gyroInvertY, Flag, false, SettingsGyroInvertYSetter, "GyroInvertY", 0, 1)                         \
     /* The placement preview in blue and striped orange instead of green and */                        \
     /* red, for players who tell those apart badly. */                                                 \
-    X(previewColourSafe, Flag, false, SettingsPreviewColourSafeSetter, "PreviewColours", 0, 1)
+    X(previewColourSafe, Flag, false, SettingsPreviewColourSafeSetter, "PreviewColours", 0, 1)         \
+    /* The on-screen stick comes to wherever the thumb lands on the left part */                       \
+    /* of the screen, instead of answering only inside its drawn ring. */                               \
+    X(floatingStick, Flag, false, SettingsFloatingStickSetter, "FloatingStick", 0, 1)
 
 // How each kind of setting is read from and written to the preference store.
 namespace settings_kind {
@@ -81,6 +89,14 @@ struct Level {
 };
 // The level that is also the render system's picture quality, applied at once.
 struct Quality : Level {
+    static void Write(const char* key, float value);
+};
+struct FrameRate : Level {
+    // The stored rate of each level.
+    static constexpr float kRates[] = {0, 30, 60, -1};
+    // A stored rate the table does not offer (set from the command line) reads as the nearest
+    // level: 0 the display's, below 0 no limit, up to 45 thirty, above that sixty.
+    static float Read(const char* key, float fallback);
     static void Write(const char* key, float value);
 };
 }  // namespace settings_kind

@@ -191,7 +191,9 @@ TEST_F(ControlsTest, AFingerWaitingOnASwitchedOffButtonPressesItWithoutAClick) {
 // steers from there; let go, the stick goes back where it is drawn. A thumb on the stick's own
 // ring steers it where it stands.
 TEST_F(ControlsTest, AFloatingStickComesToTheThumbAndGoesHomeWhenLetGo) {
-    RectTransform* zone = MakeRect("Zone", {0, 0}, {800, 800});
+    // The left part of the screen: 768 x 810 pixels.
+    RectTransform* zone = MakeRect("Zone", {0, 0}, {0, 0});
+    zone->SetAnchors({0, 0}, {0.4f, 0.75f});
     zone->gameObject()->AddComponent<UIImage>()->color = {1, 1, 1, 0};
     auto* area = zone->gameObject()->AddComponent<engine::StickArea>();
     VirtualJoystick* stick = MakeStick();
@@ -243,6 +245,20 @@ TEST_F(ControlsTest, AFloatingStickComesToTheThumbAndGoesHomeWhenLetGo) {
     Step();
     EXPECT_FALSE(stick->held());
     EXPECT_EQ(base->anchoredPosition(), home);
+    InputSimulator::PointerUp(4, {600, 500});
+
+    // A left-handed layout puts the stick on the right: its area goes with it.
+    area->set_floating(true);
+    Step();
+    EXPECT_EQ(zone->anchorMax(), (Vec2{0.4f, 0.75f}));
+    base->set_anchoredPosition({1600, 100});
+    Step();
+    EXPECT_NEAR(zone->anchorMin().x, 0.6f, kTolerance);
+    EXPECT_NEAR(zone->anchorMax().x, 1.0f, kTolerance);
+    EXPECT_NEAR(zone->anchorMax().y, 0.75f, kTolerance);
+    InputSimulator::PointerDown(5, {1500, 600});
+    Step();
+    EXPECT_TRUE(stick->landed());
 }
 
 TEST_F(ControlsTest, StickAndDragAreaFollowTheirOwnFingers) {

@@ -105,7 +105,9 @@ TEST_F(SettingsRowsTest, EverySettingOfTheTableHasARowThatShowsAndWritesIt) {
         }
         engine::InputSimulator::PointerUp(1, middle);
         Step();
-        EXPECT_NEAR(row.getFloat(), (row.minValue + row.maxValue) / 2, 0.02f * (row.maxValue - row.minValue))
+        // A level row lands on a whole step, half a step from the middle at most.
+        const float slack = 0.02f * (row.maxValue - row.minValue) + (row.levels ? 0.5f : 0.0f);
+        EXPECT_NEAR(row.getFloat(), (row.minValue + row.maxValue) / 2, slack)
             << "dragged from the handle's right half to the middle";
     }
 }

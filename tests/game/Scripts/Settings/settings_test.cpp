@@ -155,6 +155,30 @@ TEST_F(SettingsTest, TheQualityIsAStoredLevelTheRenderSystemTakesAtOnce) {
     EXPECT_EQ((Raised<SettingsQualitySetter, float>()), std::vector<float>{0.0f}) << "what the first start's timing stored";
 }
 
+// The frame rate row offers levels and stores the rate the window loop reads; a rate set from
+// the command line shows as the nearest level and stays as it was until the row is moved.
+TEST_F(SettingsTest, TheFrameLimitIsALevelStoredAsTheRateTheWindowReads) {
+    EXPECT_FLOAT_EQ(Settings::frameLimit(), 0.0f) << "the display's rate when nothing is stored";
+    EXPECT_FALSE(Store().HasKey("frameLimit"));
+    struct Set {
+        float level;
+        float stored;
+    };
+    for (const Set& c : {Set{1, 30}, Set{2, 60}, Set{3, -1}, Set{0, 0}, Set{2.4f, 60}, Set{9, -1}, Set{-2, 0}}) {
+        Settings::set_frameLimit(c.level);
+        EXPECT_FLOAT_EQ(Store().GetFloat("frameLimit", 99), c.stored) << c.level;
+    }
+    struct Stored {
+        float rate;
+        float level;
+    };
+    for (const Stored& c : {Stored{30, 1}, Stored{60, 2}, Stored{-1, 3}, Stored{0, 0}, Stored{24, 1}, Stored{120, 2}, Stored{-5, 3}}) {
+        Store().SetFloat("frameLimit", c.rate);
+        EXPECT_FLOAT_EQ(Settings::frameLimit(), c.level) << c.rate;
+        EXPECT_FLOAT_EQ(Store().GetFloat("frameLimit"), c.rate) << "reading changes nothing";
+    }
+}
+
 TEST_F(SettingsTest, EachSettingComponentRaisesItsValueOnceAtCreation) {
     using F = std::vector<float>;
     EXPECT_EQ((Raised<SettingsResolutionSetter, float>()), F{0.75f});

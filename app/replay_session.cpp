@@ -107,6 +107,9 @@ void ReplaySession::Attach(engine::EventSystem& events) {
         _lastMark = 0;
     }
     events.set_journal(&_journal);
+    // The density the run starts on goes in with its input: a drag turns the view by it, so a
+    // recording made on a dense screen replays the same turns on any other.
+    if (!replaying()) events.ScreenDensityChanged(engine::Screen::density());
 }
 
 void ReplaySession::BeforeFrame(engine::EventSystem& events) {

@@ -142,8 +142,14 @@ void Runtime::WindowResized() {
     // The interface's screen size is input like any other (a replay keeps the recorded one).
     if (EventSystem* events = EventSystem::Current()) events->ScreenResized(link->window()->width(), link->window()->height());
     else Screen::SetSize(link->window()->width(), link->window()->height());
-    // A window moved onto another display may have another density.
-    Screen::SetDensity(DisplayDensity(link->window()->pixelRatio(), link->window()->displayDpi()));
+    // A window moved onto another display may have another density (input too: a replay keeps
+    // the recorded one).
+    const float density = DisplayDensity(link->window()->pixelRatio(), link->window()->displayDpi());
+    if (EventSystem* events = EventSystem::Current()) {
+        if (density != Screen::density()) events->ScreenDensityChanged(density);
+    } else {
+        Screen::SetDensity(density);
+    }
 }
 
 void Runtime::HandleSdlEvent(const SDL_Event& event) {

@@ -21,6 +21,7 @@
 #include <SDL_video.h>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace engine {
@@ -77,6 +78,7 @@ EventSystem::EventSystem(Engine& engine) : keyboard(KeyboardControls::Provided()
     _batch.reserve(64);
     _pointers.reserve(16);
     _heldDirectionKeys.reserve(8);
+    _keysPressedNow.reserve(8);
     _targets.reserve(8);
     _canvases.reserve(8);
 }
@@ -101,6 +103,9 @@ void EventSystem::LockedMouseMove(Vec2 delta) { Enter({0, InputKind::LockedMove,
 void EventSystem::LockedMouseButton(bool down) { Enter({0, InputKind::LockedButton, down ? 1 : 0}); }
 void EventSystem::ScreenResized(int width, int height) {
     Enter({0, InputKind::ScreenSize, 0, static_cast<float>(width), static_cast<float>(height)});
+}
+void EventSystem::ScreenDensityChanged(float density) {
+    Enter({0, InputKind::ScreenDensity, 0, std::clamp(std::isfinite(density) ? density : 1.0f, 1.0f, 16.0f)});
 }
 void EventSystem::SensorUpdate(const SensorEvent& event) {
     Enter({0, InputKind::Gyro, static_cast<int64_t>(event.source), event.angularVelocity.x, event.angularVelocity.y,
@@ -178,6 +183,9 @@ void EventSystem::Apply(const InputRecord& r) {
     }
     case InputKind::PadAxis:
         Queue(EventType::PadAxis, r.id, {r.x, 0});
+        return;
+    case InputKind::ScreenDensity:
+        Screen::SetDensity(r.x);
         return;
     }
 }
@@ -284,6 +292,7 @@ void EventSystem::OnInput() {
     // Events queued by handlers while this batch runs wait for the next frame.
     _batch.swap(_queue);
     _lockedMotion = false;
+    _keysPressedNow.clear();
     // The gyroscope stays on while a reader asked for it in the frame before.
     _gyroWanted = _gyroAsked;
     _gyroAsked = false;
@@ -337,6 +346,7 @@ void EventSystem::Deliver(const InputEvent& e) {
     case EventType::KeyDown:
         Note(IsPadKey(e.key) ? Device::Controller : Device::Keyboard);
         PressKey(e.key);
+        _keysPressedNow.push_back(e.key);
         return;
     case EventType::PadAxis:
         MovePadAxis(e.pointerId, e.position.x);
@@ -350,6 +360,12 @@ void EventSystem::Deliver(const InputEvent& e) {
         }
         return;
     case EventType::KeyUp:
+        // Pressed in this very batch: let go in the next, after one frame's steps saw it held.
+        // The delay happens here, after the journal, so a replay delays it alike.
+        if (std::find(_keysPressedNow.begin(), _keysPressedNow.end(), e.key) != _keysPressedNow.end()) {
+            _queue.push_back(e);
+            return;
+        }
         ReleaseKey(e.key);
         return;
     case EventType::ReleaseAll:

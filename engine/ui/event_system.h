@@ -106,6 +106,9 @@ public:
     void CursorLockChanged();
     // The window's new size: the screen takes it at once.
     void ScreenResized(int width, int height);
+    // The screen's density (at the start, or the window went to another display): the screen
+    // takes it at once, and a recording keeps it, since a drag turns the view by it.
+    void ScreenDensityChanged(float density);
     // The player asked for the pointer to be held in the window and hidden (a click on a look
     // area on the desktop), or to be let go: it happens at once, like Cursor::SetLocked.
     void RequestCursorLock(bool locked);
@@ -259,6 +262,9 @@ private:
     std::vector<PointerState> _pointers;
     bool _pointerFloodReported = false;
     std::vector<KeyCode> _heldDirectionKeys;
+    // Keys pressed in the batch being delivered: a release of one of them waits for the next
+    // input phase, so a tap shorter than a frame is held for one frame and the game sees it.
+    std::vector<KeyCode> _keysPressedNow;
     Vec2 _keyDirection;
     // Whether the batch being delivered brought locked motion; a batch without ends the drag.
     bool _lockedMotion = false;

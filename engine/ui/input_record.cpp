@@ -18,6 +18,8 @@ constexpr float kPixels = 1.0e6f;
 constexpr float kScreenMax = 16384;
 // Gyroscopes read a few thousand degrees per second at most.
 constexpr float kRadiansPerSecond = 1000;
+// Far above any screen's (a phone's is 2 to 4).
+constexpr float kScreenDensityMax = 16;
 constexpr std::int64_t kSensorSources = static_cast<std::int64_t>(SensorSource::Controller) + 1;
 
 constexpr std::array kKinds{
@@ -35,6 +37,7 @@ constexpr std::array kKinds{
                   kRadiansPerSecond},
     InputKindInfo{InputKind::PadButton, "pad-button", kInputId | kInputX, 0, kPadSlots * kPadButtonStride - 1, -1, 1, true},
     InputKindInfo{InputKind::PadAxis, "pad-axis", kInputId | kInputX, 0, kPadSlots * kPadAxisStride - 1, -1, 1},
+    InputKindInfo{InputKind::ScreenDensity, "screen-density", kInputX, 0, 0, 1, kScreenDensityMax},
 };
 
 constexpr bool InEnumeratorOrder() {

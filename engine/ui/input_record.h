@@ -27,6 +27,7 @@ enum class InputKind : std::uint8_t {
     PadButton,     // id: controller slot × kPadButtonStride + button (PadButton), x: 1 pressed, 0 released, -1 let go without
                    // a click (the controller was unplugged)
     PadAxis,       // id: controller slot × kPadAxisStride + axis (PadAxis), x: -1 to 1 (a trigger 0 to 1)
+    ScreenDensity, // x: the screen's density (Screen::density) at the start or as the window moved
 };
 
 // Which of a record's fields a kind uses, so files write and read only those.

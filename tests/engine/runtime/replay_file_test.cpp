@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,7 @@ ReplayFile Sample() {
     for (const engine::InputKindInfo& k : engine::InputKinds()) {
         InputRecord r{frame++ / 2, k.kind};
         if (k.fields & engine::kInputId) r.id = k.idLow;
-        if (k.fields & engine::kInputX) r.x = k.whole ? k.valueHigh : 0.1f;
+        if (k.fields & engine::kInputX) r.x = k.whole ? k.valueHigh : std::max(0.1f, k.valueLow);
         if (k.fields & engine::kInputY) r.y = k.valueLow;
         if (k.fields & engine::kInputZ) r.z = -0.0f;  // the sign of a zero comes back too
         f.events.push_back(r);

@@ -315,7 +315,57 @@ TEST_F(ControlsTest, KeyPressesAndReleasesReachTheirControlThroughItsHandlers) {
     InputSimulator::KeyDown(SDLK_t);
     InputSimulator::KeyUp(SDLK_t);
     Step();
-    EXPECT_EQ(Take(), (Strings{"Fire.Down", "Fire.Up", "Fire.Click"}));
+    EXPECT_EQ(Take(), (Strings{"Fire.Down"})) << "a tap within one frame is held through it";
+    Step();
+    EXPECT_EQ(Take(), (Strings{"Fire.Up", "Fire.Click"}));
+}
+
+// Reads, in its frame step, whether a button is held and where the stick points.
+class HeldProbe : public engine::Component {
+public:
+    const engine::Button* button = nullptr;
+    const VirtualJoystick* stick = nullptr;
+    std::vector<bool> pressed;
+    std::vector<Vec2> direction;
+    void OnFrame() override {
+        pressed.push_back(button->pressed());
+        direction.push_back(stick->direction());
+    }
+};
+
+// A key pressed and let go between two frames (a quick tap on a slow machine) is seen held by
+// exactly one frame's steps, for a control's key and a direction key alike, and clicks once.
+TEST_F(ControlsTest, AKeyTappedWithinOneFrameIsHeldForThatFrame) {
+    UIImage* fire = MakeKeyControl("Fire", {1200, 100});
+    auto* probe = Make("Probe")->AddComponent<HeldProbe>();
+    probe->button = fire->GetComponent<engine::Button>();
+    probe->stick = MakeStick();
+    InputSimulator::KeyDown(SDLK_f);
+    InputSimulator::KeyUp(SDLK_f);
+    InputSimulator::KeyDown(SDLK_w);
+    InputSimulator::KeyUp(SDLK_w);
+    Step(3);
+    EXPECT_EQ(probe->pressed, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(probe->direction, (std::vector<Vec2>{{0, 1}, {0, 0}, {0, 0}}));
+    EXPECT_EQ(clicks, (Strings{"Fire"}));
+
+    // Tapped twice within one frame: one press, one click.
+    probe->pressed.clear();
+    InputSimulator::KeyDown(SDLK_f);
+    InputSimulator::KeyUp(SDLK_f);
+    InputSimulator::KeyDown(SDLK_f);
+    InputSimulator::KeyUp(SDLK_f);
+    Step(3);
+    EXPECT_EQ(probe->pressed, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(clicks, (Strings{"Fire", "Fire"}));
+
+    // A key held across frames lets go in the frame its release comes, as before.
+    probe->pressed.clear();
+    InputSimulator::KeyDown(SDLK_f);
+    Step();
+    InputSimulator::KeyUp(SDLK_f);
+    Step();
+    EXPECT_EQ(probe->pressed, (std::vector<bool>{true, false}));
 }
 
 TEST_F(ControlsTest, AKeyDoesNothingWhileItsControlIsHiddenButItsReleaseAlwaysArrives) {

@@ -99,6 +99,7 @@ TEST_F(InputJournalTest, EveryLiveInputIsRecordedWithTheFrameItArrivedIn) {
     Sdl(Key(SDL_KEYUP, SDLK_w));
     InputSimulator::PointerUp(7, {12.5f, 20});
     events.ScreenResized(1280, 720);
+    events.ScreenDensityChanged(2.625f);
     events.RequestCursorLock(true);
     Sdl(Motion(3, 4));
     InputSimulator::LockedMouseDown();
@@ -119,6 +120,7 @@ TEST_F(InputJournalTest, EveryLiveInputIsRecordedWithTheFrameItArrivedIn) {
         {start + 3, InputKind::KeyUp, SDLK_w},
         {start + 3, InputKind::PointerUp, 7, 12.5f, 20},
         {start + 3, InputKind::ScreenSize, 0, 1280, 720},
+        {start + 3, InputKind::ScreenDensity, 0, 2.625f},
         {start + 3, InputKind::CursorLock, 1},
         {start + 3, InputKind::LockedMove, 0, 3, -4},  // relative mode reports y down
         {start + 3, InputKind::LockedButton, 1},
@@ -127,8 +129,10 @@ TEST_F(InputJournalTest, EveryLiveInputIsRecordedWithTheFrameItArrivedIn) {
     EXPECT_EQ(journal.records(), expected);
     // What was recorded also took effect.
     EXPECT_EQ(Screen::width(), 1280);
+    EXPECT_FLOAT_EQ(Screen::density(), 2.625f);
     EXPECT_TRUE(Cursor::locked());
     EXPECT_FALSE(Cursor::visible());
+    Screen::SetDensity(1);
 }
 
 TEST_F(InputJournalTest, AReplayDeliversWhatTheLiveInputDeliveredFrameByFrame) {
@@ -172,15 +176,17 @@ TEST_F(InputJournalTest, AReplayDeliversWhatTheLiveInputDeliveredFrameByFrame) {
     EXPECT_EQ(Take(), (Strings{"Button.Enter", "Button.Down", "Button.Up", "Button.Click", "Button.Exit"}));
 }
 
-TEST_F(InputJournalTest, AReplayPutsBackTheScreenSizeTheCursorLockAndTheGyroAndKeepsTheLiveOnesOut) {
+TEST_F(InputJournalTest, AReplayPutsBackTheScreenSizeAndDensityTheCursorLockAndTheGyroAndKeepsTheLiveOnesOut) {
     const uint64_t now = engine->frameCount();
     InputJournal replay({{now + 1, InputKind::ScreenSize, 0, 800, 600},
+                         {now + 1, InputKind::ScreenDensity, 0, 2.5f},
                          {now + 1, InputKind::Gyro, 0, 0, 2, 0},
                          {now + 2, InputKind::CursorLock, 1}});
     events.set_journal(&replay);
     // The window's own resize, the player's click on a look area and a live reading are not the
     // replay's.
     events.ScreenResized(1024, 768);
+    events.ScreenDensityChanged(3);
     events.RequestCursorLock(false);
     InputSimulator::SensorUpdate({engine::SensorSource::Controller, {5, 0, 0}});
     events.WantGyro();
@@ -189,6 +195,8 @@ TEST_F(InputJournalTest, AReplayPutsBackTheScreenSizeTheCursorLockAndTheGyroAndK
     replay.Feed(events);
     EXPECT_EQ(Screen::width(), 800);
     EXPECT_EQ(Screen::height(), 600);
+    EXPECT_FLOAT_EQ(Screen::density(), 2.5f) << "the recorded density, not the live one";
+    Screen::SetDensity(1);
     EXPECT_FALSE(Cursor::locked());
     Step();
     EXPECT_EQ(events.gyroAngularVelocity(), (engine::Vec3{0, 2, 0}));

@@ -87,7 +87,8 @@ TEST_F(PointerPanelTest, ThePhonesPlaceButtonsTakeARealClickWithTheMouseCaptured
 }
 
 // The pause menu coming up lets go of a finger held on the stick and of a held direction key, so
-// the player does not walk on beneath it; resumed, the stick is still until touched again.
+// the player does not walk on beneath it. Resumed, a finger still on the stick steers it again
+// (the player's thumb never left it); a key is still until pressed again.
 TEST_F(PointerPanelTest, PausingLetsGoOfTheHeldStickAndKeys) {
     struct Case {
         const char* held;
@@ -110,11 +111,14 @@ TEST_F(PointerPanelTest, PausingLetsGoOfTheHeldStickAndKeys) {
         Tap("PauseMenu/PauseButton");
         ASSERT_TRUE(At("PauseMenu/Panel")->activeSelf());
         EXPECT_TRUE(PointerPanel::anyUp());
+        // Beneath the menu nothing walks.
+        EXPECT_EQ(UInput::GetAxis("Move"), engine::Vec2::zero());
         Tap("PauseMenu/Panel/Resume");
         EXPECT_FALSE(PointerPanel::anyUp());
         Step(3);
-        EXPECT_EQ(UInput::GetAxis("Move"), engine::Vec2::zero());
-        // The real key's or finger's own release later changes nothing.
+        if (c.key) EXPECT_EQ(UInput::GetAxis("Move"), engine::Vec2::zero());
+        else EXPECT_GT(UInput::GetAxis("Move").y, 0.5f) << "the thumb still on the stick steers it again";
+        // The real key's or finger's own release leaves it still.
         if (c.key) engine::InputSimulator::KeyUp(SDLK_w);
         else engine::InputSimulator::PointerUp(2, middle);
         Step(2);

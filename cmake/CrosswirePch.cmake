@@ -39,11 +39,11 @@ function(crosswire_pch_reuse carrier)
 endfunction()
 
 # crosswire_precompile(LOW_LIBS target... LIBS target... TESTS target... LOW_TESTS target...
-#   [LIB_OPTIONS option...])
-# LIB_OPTIONS: the extra compile options the libraries have and the tests do not (a header
-# built with other optimisation settings is refused).
+#   [LIB_OPTIONS option...] [TEST_OPTIONS option...])
+# LIB_OPTIONS, TEST_OPTIONS: the extra compile options of the libraries and of the tests (a
+# header built with other optimisation settings is refused).
 function(crosswire_precompile)
-  cmake_parse_arguments(P "" "" "LOW_LIBS;LIBS;TESTS;LOW_TESTS;LIB_OPTIONS" ${ARGN})
+  cmake_parse_arguments(P "" "" "LOW_LIBS;LIBS;TESTS;LOW_TESTS;LIB_OPTIONS;TEST_OPTIONS" ${ARGN})
   crosswire_pch_carrier(crosswire_pch HEADERS ${crosswire_pch_std} ${crosswire_pch_engine} OPTIONS ${P_LIB_OPTIONS})
   crosswire_pch_reuse(crosswire_pch ${P_LIBS})
   crosswire_pch_carrier(crosswire_pch_low HEADERS ${crosswire_pch_std} <nlohmann/json.hpp> OPTIONS ${P_LIB_OPTIONS})
@@ -53,9 +53,9 @@ function(crosswire_precompile)
   endif()
   find_package(GTest REQUIRED)
   crosswire_pch_carrier(crosswire_pch_tests HEADERS ${crosswire_pch_std} ${crosswire_pch_engine} ${crosswire_pch_gtest}
-    LIBS GTest::gtest GTest::gmock)
+    LIBS GTest::gtest GTest::gmock OPTIONS ${P_TEST_OPTIONS})
   crosswire_pch_reuse(crosswire_pch_tests ${P_TESTS})
   crosswire_pch_carrier(crosswire_pch_low_tests HEADERS ${crosswire_pch_std} <nlohmann/json.hpp> ${crosswire_pch_gtest}
-    LIBS GTest::gtest GTest::gmock)
+    LIBS GTest::gtest GTest::gmock OPTIONS ${P_TEST_OPTIONS})
   crosswire_pch_reuse(crosswire_pch_low_tests ${P_LOW_TESTS})
 endfunction()

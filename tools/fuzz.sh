@@ -17,15 +17,13 @@ fi
 cd "$here"
 
 # The build's own packages, then the fuzzer's compiler and runtime (Debian packages).
-bash tools/setup.sh clang-14 libclang-rt-14-dev
+bash tools/setup.sh clang-14 libclang-rt-14-dev ninja-build
 
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-generator=()
-if [ ! -f build/fuzz/CMakeCache.txt ] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
-cmake --preset fuzz "${generator[@]}" "${launcher[@]}" >/dev/null
+cmake --preset fuzz "${launcher[@]}" >/dev/null
 cmake --build --preset fuzz -j"$(nproc)"
 
 build="$here/build/fuzz"

@@ -24,7 +24,6 @@ void GhostTAP::OnCreate() {
 }
 
 void GhostTAP::InitTrigger() {
-    engine::Vec3 centreSum;
     engine::Vec3 low;
     engine::Vec3 high;
     int counted = 0;
@@ -32,7 +31,6 @@ void GhostTAP::InitTrigger() {
         const engine::MeshRenderer* r = ref.get();
         if (!r) continue;
         const engine::Bounds b = r->bounds();
-        centreSum += transform()->InverseTransformPoint(b.center);
         if (counted == 0) {
             low = b.min();
             high = b.max();
@@ -48,9 +46,12 @@ void GhostTAP::InitTrigger() {
     gameObject()->AddComponent(std::move(body), engine::TypeOf<engine::RigidBody>());
 
     // The size is the union's extent along the world axes, taken as it is for the box's own
-    // axes. Without renderers the box sits at the preview's origin with no size.
+    // axes, and the box sits on the union's middle: on the parts' average middle instead, a
+    // preview whose parts crowd to one side (a launcher's head above thin legs) has a box that
+    // stops short of its own feet and never meets the ground it stands on. Without renderers the
+    // box sits at the preview's origin with no size.
     auto box = std::make_unique<engine::BoxCollider>();
-    box->center = counted > 0 ? centreSum / static_cast<float>(counted) : engine::Vec3::zero();
+    box->center = counted > 0 ? transform()->InverseTransformPoint((low + high) * 0.5f) : engine::Vec3::zero();
     box->size = high - low;
     box->isTrigger = true;
     trigger = static_cast<engine::BoxCollider*>(gameObject()->AddComponent(std::move(box), engine::TypeOf<engine::BoxCollider>()));

@@ -207,9 +207,11 @@ struct BoxCase {
     Vec3 scale;
 };
 
-// Two parts with world boxes (0,0,0)-(1,1,1) and (2,0,0)-(3,1,1): the box is as wide as their
-// union along the world axes, whatever the preview's own turn and scale, and centred on the
-// average of the parts' centres in the preview's own space.
+// Three parts with world boxes (0,0,0)-(1,1,1), (0,1,0)-(1,2,1) stacked on it and (2,0,0)-(3,1,1):
+// the box is their union along the world axes, whatever the preview's own turn and scale, centred
+// on the union's middle in the preview's own space (not on the parts' average middle, which
+// the two stacked parts pull to one side and up, leaving the box short of the third part and of
+// the ground under all of them).
 TEST_F(GhostTAPTest, TriggerBoxCoversTheUnionOfThePartsWorldBoxes) {
     const BoxCase cases[] = {
         {"at the origin", {0, 0, 0}, engine::Quat::identity(), Vec3::one()},
@@ -223,7 +225,7 @@ TEST_F(GhostTAPTest, TriggerBoxCoversTheUnionOfThePartsWorldBoxes) {
         root->transform()->SetPositionAndRotation(c.position, c.rotation);
         root->transform()->set_localScale(c.scale);
         // Parts placed in world space so their world boxes are the example's whatever the root.
-        for (Vec3 centre : {Vec3{0.5f, 0.5f, 0.5f}, Vec3{2.5f, 0.5f, 0.5f}}) {
+        for (Vec3 centre : {Vec3{0.5f, 0.5f, 0.5f}, Vec3{0.5f, 1.5f, 0.5f}, Vec3{2.5f, 0.5f, 0.5f}}) {
             engine::GameObject* part = Make("Part", root);
             part->transform()->set_position(centre);
             part->transform()->set_rotation(engine::Quat::identity());
@@ -236,11 +238,9 @@ TEST_F(GhostTAPTest, TriggerBoxCoversTheUnionOfThePartsWorldBoxes) {
         const engine::BoxCollider& box = *g->trigger;
         EXPECT_TRUE(box.isTrigger);
         EXPECT_NEAR(box.size.x, 3, 1e-4f);
-        EXPECT_NEAR(box.size.y, 1, 1e-4f);
+        EXPECT_NEAR(box.size.y, 2, 1e-4f);
         EXPECT_NEAR(box.size.z, 1, 1e-4f);
-        const Vec3 a = root->transform()->InverseTransformPoint({0.5f, 0.5f, 0.5f});
-        const Vec3 b = root->transform()->InverseTransformPoint({2.5f, 0.5f, 0.5f});
-        const Vec3 expected = (a + b) * 0.5f;
+        const Vec3 expected = root->transform()->InverseTransformPoint({1.5f, 1, 0.5f});
         EXPECT_NEAR(box.center.x, expected.x, 1e-4f);
         EXPECT_NEAR(box.center.y, expected.y, 1e-4f);
         EXPECT_NEAR(box.center.z, expected.z, 1e-4f);

@@ -105,7 +105,7 @@ const AudioMixer::Voice* AudioMixer::Find(VoiceId id) const { return const_cast<
 
 float AudioMixer::EffectiveGain(const Voice& v) const {
     const VoiceParams& p = v.params;
-    float gain = p.volume * _groupGains[static_cast<std::size_t>(p.group)];
+    float gain = p.volume * _groupGains[static_cast<std::size_t>(p.group)] * _groupDucks[static_cast<std::size_t>(p.group)];
     if (p.spatialBlend > 0) {
         // Inverse distance, clamped to [min, max], as OpenAL is told to roll off.
         const float d = std::clamp(Vec3::Distance(p.position, _listener), p.minDistance, p.maxDistance);
@@ -184,7 +184,8 @@ void AudioMixer::DropUnusedBuffers() {
 
 void AudioMixer::ApplyGain(const Voice& v) const {
     if (!_al) return;
-    alSourcef(v.source, AL_GAIN, v.params.volume * _groupGains[static_cast<std::size_t>(v.params.group)]);
+    const auto group = static_cast<std::size_t>(v.params.group);
+    alSourcef(v.source, AL_GAIN, v.params.volume * _groupGains[group] * _groupDucks[group]);
 }
 
 void AudioMixer::ApplyPlacement(const Voice& v) const {
@@ -439,6 +440,39 @@ void AudioMixer::SetGroupGain(AudioGroup group, float gain) {
     for (const Voice& v : _voices) {
         if (v.active && v.params.group == group) ApplyGain(v);
     }
+}
+
+void AudioMixer::SetGroupDuck(AudioGroup group, float gain) {
+    const auto index = static_cast<std::size_t>(group);
+    if (index >= _groupDucks.size()) return;
+    const float g = Clamp01(gain);
+    if (g == _groupDucks[index]) return;
+    _groupDucks[index] = g;
+    for (const Voice& v : _voices) {
+        if (v.active && v.params.group == group) ApplyGain(v);
+    }
+}
+
+float AudioMixer::groupDuck(AudioGroup group) const {
+    const auto index = static_cast<std::size_t>(group);
+    return index < _groupDucks.size() ? _groupDucks[index] : 0.0f;
+}
+
+int AudioMixer::audibleVoices(AudioGroup group) const {
+    int n = 0;
+    for (const Voice& v : _voices)
+        if (v.active && v.wait <= 0 && v.params.group == group && !SourceStopped(v)) ++n;
+    return n;
+}
+
+void AudioMixer::Seek(VoiceId id, float seconds) {
+    Voice* v = Find(id);
+    if (!v || !std::isfinite(seconds) || v->length <= 0) return;
+    double t = std::max(0.0, static_cast<double>(seconds));
+    if (v->params.loop) t = std::fmod(t, static_cast<double>(v->length));
+    t = std::min(t, static_cast<double>(v->length));
+    v->time = t;
+    if (_al) alSourcef(v->source, AL_SEC_OFFSET, static_cast<ALfloat>(t));
 }
 
 float AudioMixer::groupGain(AudioGroup group) const {

@@ -111,6 +111,14 @@ public:
     [[nodiscard]] float volume() const { return _masterVolume; }
     void SetGroupGain(AudioGroup group, float gain);
     [[nodiscard]] float groupGain(AudioGroup group) const;
+    // A second gain on a group, kept apart from the one the volume settings set, so neither
+    // undoes the other: the music ducking under a voice [0, 1].
+    void SetGroupDuck(AudioGroup group, float gain);
+    [[nodiscard]] float groupDuck(AudioGroup group) const;
+    // Voices of the group that are heard now (not waiting out a delay).
+    [[nodiscard]] int audibleVoices(AudioGroup group) const;
+    // Moves a playing voice to this many seconds into its clip (wrapped for a loop).
+    void Seek(VoiceId id, float seconds);
 
     // Once a frame with the real frame time: advances virtual voices (not while paused) and
     // frees voices that have ended.
@@ -118,7 +126,7 @@ public:
 
     [[nodiscard]] int capacity() const { return static_cast<int>(_voices.size()); }
     [[nodiscard]] int activeVoices() const;
-    // Volume × group gain × distance roll-off: what the pool compares to pick a voice to drop.
+    // Volume × group gain × duck × distance roll-off: what the pool compares to pick a voice to drop.
     [[nodiscard]] float effectiveGain(VoiceId id) const;
 
 private:
@@ -158,6 +166,7 @@ private:
     std::vector<Voice> _voices;
     std::unordered_map<uint64_t, CachedBuffer> _buffers;  // by clip serial
     std::array<float, kAudioGroupCount> _groupGains{1, 1, 1};
+    std::array<float, kAudioGroupCount> _groupDucks{1, 1, 1};
     float _masterVolume = 1;
     bool _paused = false;
     uint64_t _nextOrder = 1;

@@ -46,6 +46,7 @@ void RegisterType(TypeBuilder<AudioSource>& t) {
     t.Name("AudioSource")
         .Field("clip", &AudioSource::clip)
         .Field("volume", &AudioSource::volume)
+        .Field("mixGain", &AudioSource::mixGain)
         .Field("loop", &AudioSource::loop)
         .Field("spatialBlend", &AudioSource::spatialBlend)
         .Field("minDistance", &AudioSource::minDistance)

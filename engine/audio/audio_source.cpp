@@ -28,7 +28,7 @@ AudioSource::~AudioSource() { Stop(); }
 
 VoiceParams AudioSource::Params() const {
     VoiceParams p;
-    p.volume = volume;
+    p.volume = volume * mixGain;
     p.loop = loop;
     p.spatialBlend = spatialBlend;
     p.minDistance = minDistance;
@@ -66,6 +66,10 @@ void AudioSource::Stop() {
 bool AudioSource::isPlaying() const { return _system && _system->mixer().IsPlaying(_voice); }
 
 float AudioSource::time() const { return _system ? _system->mixer().playbackTime(_voice) : 0.0f; }
+
+void AudioSource::set_time(float seconds) {
+    if (_system) _system->mixer().Seek(_voice, seconds);
+}
 
 void AudioSource::OnActivate() {
     if (playOnAwake) Play();

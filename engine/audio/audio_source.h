@@ -29,6 +29,9 @@ public:
 
     std::shared_ptr<AudioClip> clip;
     float volume = 1;        // [0, 1]
+    // A second gain, multiplied with volume, for a mix's own moves (a music layer's swell) so
+    // that they and whoever sets volume (a settings slider) never undo each other [0, 1].
+    float mixGain = 1;
     bool loop = false;
     float spatialBlend = 0;  // 0 flat, 1 fully positional
     float minDistance = 1;
@@ -56,6 +59,8 @@ public:
     [[nodiscard]] bool isPlaying() const;
     // Seconds into the clip; 0 when not playing.
     [[nodiscard]] float time() const;
+    // Moves playback to this many seconds into the clip (a layer kept with its track).
+    void set_time(float seconds);
     // The mixer's voice while playing (stale otherwise).
     [[nodiscard]] VoiceId voice() const { return _voice; }
 

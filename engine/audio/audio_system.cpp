@@ -83,6 +83,15 @@ float AudioSystem::groupVolume(AudioGroup group) {
     return s ? s->_mixer->groupGain(group) : 1.0f;
 }
 
+void AudioSystem::SetGroupDuck(AudioGroup group, float gain) {
+    if (AudioSystem* s = Current()) s->_mixer->SetGroupDuck(group, gain);
+}
+
+float AudioSystem::groupDuck(AudioGroup group) {
+    const AudioSystem* s = Current();
+    return s ? s->_mixer->groupDuck(group) : 1.0f;
+}
+
 void AudioSystem::AddPlaying(AudioSource* s) {
     s->_system = this;
     s->_playingIndex = static_cast<int32_t>(_playing.size());

@@ -46,6 +46,9 @@ public:
     static void SetGroupVolume(std::string_view group, float volume);
     static void SetGroupVolume(AudioGroup group, float volume);
     [[nodiscard]] static float groupVolume(AudioGroup group);
+    // The group's second gain, apart from its volume (see AudioMixer::SetGroupDuck).
+    static void SetGroupDuck(AudioGroup group, float gain);
+    [[nodiscard]] static float groupDuck(AudioGroup group);
 
     [[nodiscard]] AudioDevice& device() { return *_device; }
     [[nodiscard]] AudioMixer& mixer() { return *_mixer; }

@@ -59,6 +59,7 @@ void FPV::OnStart() {
         _hum = hum;
     }
     Audio::PlayItOnce(spawnClip, Audio::ClipType::Voice);
+    onArrive.Invoke(*this);
 }
 
 engine::Quat FPV::Attitude(engine::Vec3 moved, bool tiltable) const {

@@ -3,6 +3,7 @@
 #include "game/Scripts/Spawner/i_spawned.h"
 #include "game/Scripts/audio.h"
 
+#include "engine/core/action.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -45,6 +46,9 @@ public:
     // the motors screaming as it dives.
     float divePitch = 1.5f;
     float diveSpeed = 20;
+
+    // Raised as a drone arrives (its call-out): the music hears of the danger from here.
+    static inline engine::Action<FPV&> onArrive;
 
     // The playing hum; null before the start or without a sound channel.
     [[nodiscard]] engine::AudioSource* hum() const { return _hum.get(); }

@@ -271,100 +271,6 @@ Buffer UiClick() {
 }
 
 // A soft pad note: three detuned saws, low-passed.
-Buffer PadNote(double hz, double seconds) {
-    Buffer b(Frames(seconds));
-    Oscillator a, c, d(0.37);
-    LowPass lp;
-    for (std::size_t i = 0; i < b.size(); ++i) {
-        const double t = TimeOf(i);
-        const float s = a.Saw(hz) + c.Saw(hz * 1.004) + d.Saw(hz * 0.996);
-        b[i] = lp(s, 900) * Ahr(t, 0.25, seconds - 0.85, 0.6);
-    }
-    return b;
-}
-
-Buffer Pluck(double hz, double seconds) {
-    Buffer b(Frames(seconds));
-    Oscillator o1, o2;
-    for (std::size_t i = 0; i < b.size(); ++i) {
-        const double t = TimeOf(i);
-        b[i] = (o1.Sine(hz) + 0.3f * o2.Sine(2 * hz)) * Decay(t, 0.004, 0.18);
-    }
-    return b;
-}
-
-Buffer MusicMenuLoop() {
-    // Am, F, C, G: two seconds each; the last chord rings on into the first.
-    static constexpr int kChords[4][3] = {{57, 60, 64}, {53, 57, 60}, {48, 55, 64}, {55, 59, 62}};
-    Buffer b(Frames(8.0));
-    for (int c = 0; c < 4; ++c) {
-        for (int note : kChords[c]) MixAt(b, PadNote(NoteHz(note), 2.4), 2.0 * c, 0.25f, true);
-        MixAt(b, PadNote(NoteHz(kChords[c][0] - 12), 2.4), 2.0 * c, 0.3f, true);
-        // An arpeggio over the chord, in eighths.
-        for (int k = 0; k < 8; ++k) {
-            const int note = kChords[c][k % 3] + (k >= 4 ? 12 : 0);
-            MixAt(b, Pluck(NoteHz(note), 0.6), 2.0 * c + 0.25 * k, 0.35f, true);
-        }
-    }
-    Normalize(b, 0.7f);
-    return b;
-}
-
-Buffer Kick() { return Thump(0.3, 160, 45, 0.03, 0.12); }
-
-Buffer Snare(Noise& noise) {
-    Buffer b(Frames(0.2));
-    Oscillator tone;
-    HighPass hp;
-    for (std::size_t i = 0; i < b.size(); ++i) {
-        const double t = TimeOf(i);
-        b[i] = 0.8f * hp(noise.White(), 1200) * Decay(t, 0.001, 0.05) + 0.5f * tone.Sine(190) * Decay(t, 0.001, 0.03);
-    }
-    return b;
-}
-
-Buffer Hat(Noise& noise) {
-    Buffer b(Frames(0.05));
-    HighPass hp1, hp2;
-    for (std::size_t i = 0; i < b.size(); ++i) {
-        b[i] = hp2(hp1(noise.White(), 6000), 6000) * Decay(TimeOf(i), 0.0005, 0.012);
-    }
-    return b;
-}
-
-Buffer BassNote(double hz, double seconds) {
-    Buffer b(Frames(seconds));
-    Oscillator osc;
-    LowPass lp;
-    for (std::size_t i = 0; i < b.size(); ++i) {
-        const double t = TimeOf(i);
-        b[i] = lp(osc.Saw(hz), 200 + 900 * std::exp(-t / 0.05)) * Ahr(t, 0.005, seconds - 0.05, 0.04);
-    }
-    return b;
-}
-
-Buffer MusicBattleLoop() {
-    // 120 beats a minute: four bars of four; kick on the beats, snare on two and four,
-    // hats and a driving bass line in eighths.
-    static constexpr int kBass[16] = {45, 45, 57, 45, 48, 48, 60, 48, 43, 43, 55, 43, 40, 40, 52, 47};
-    constexpr double beat = 0.5;
-    Buffer b(Frames(8.0));
-    Noise noise(1501);
-    const Buffer kick = Kick();
-    for (int n = 0; n < 16; ++n) {
-        const double t = beat * n;
-        MixAt(b, kick, t, 0.9f, true);
-        if (n % 2 == 1) MixAt(b, Snare(noise), t, 0.6f, true);
-        MixAt(b, Hat(noise), t, 0.15f, true);
-        MixAt(b, Hat(noise), t + beat / 2, 0.25f, true);
-        const double hz = NoteHz(kBass[n]);
-        MixAt(b, BassNote(hz, beat / 2), t, 0.5f, true);
-        MixAt(b, BassNote(hz, beat / 2), t + beat / 2, 0.4f, true);
-    }
-    Normalize(b, 0.8f);
-    return b;
-}
-
 }  // namespace
 
 void UseLayers(const std::filesystem::path& path) { LayersPath() = path; }
@@ -390,8 +296,6 @@ const std::vector<Sound>& AllSounds() {
         {"turret_whine_loop", TurretWhineLoop},
         {"wind_loop", WindLoop},
         {"distant_battle_loop", DistantBattleLoop},
-        {"music_menu_loop", MusicMenuLoop},
-        {"music_battle_loop", MusicBattleLoop},
     };
     return sounds;
 }

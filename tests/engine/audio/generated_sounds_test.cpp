@@ -32,7 +32,7 @@ constexpr ExpectedSound kSounds[] = {
     {"reload_drop", 0.5f, false},      {"reload_insert", 0.7f, false},  {"footsteps_loop", 2.0f, true},
     {"death", 2.0f, false},            {"drone_hum_loop", 1.0f, true},  {"drone_callout", 1.2f, false},
     {"car_door_open", 0.6f, false},    {"car_door_close", 0.5f, false}, {"car_motor_loop", 1.0f, true},
-    {"ui_click", 0.05f, false},        {"music_menu_loop", 8.0f, true}, {"music_battle_loop", 8.0f, true},
+    {"ui_click", 0.05f, false},
     {"rocket_warning", 0.9f, false},   {"rocket_flight_loop", 1.0f, true}, {"tank_engine_loop", 1.0f, true},
     {"turret_whine_loop", 1.0f, true}, {"wind_loop", 8.0f, true},          {"distant_battle_loop", 12.0f, true},
 };

@@ -26,7 +26,7 @@ protected:
         for (const char* path : kTracks) tracks.push_back(engine::Assets::Load<engine::AudioClip>(path));
     }
 
-    static constexpr const char* kTracks[] = {"Audio/music_menu_loop", "Audio/music_battle_loop", "Audio/ui_click"};
+    static constexpr const char* kTracks[] = {"Audio/wind_loop", "Audio/distant_battle_loop", "Audio/ui_click"};
 
     // A music source at `volume` with the first `count` tracks, built as a scene does.
     ClipSwitcher* MakeSwitcher(float volume, int count) {

@@ -26,6 +26,30 @@ private:
 
 double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
+// A sine by rotation: two multiplies a sample instead of a library sine, for the slow wobbles.
+class Rotor {
+public:
+    Rotor(double hz, int rate)
+        : _c(static_cast<float>(std::cos(2 * kPi * hz / rate))), _s(static_cast<float>(std::sin(2 * kPi * hz / rate))) {}
+    float operator()() {
+        const float x = _x * _c - _y * _s;
+        _y = _x * _s + _y * _c;
+        _x = x;
+        return _y;
+    }
+
+private:
+    float _c, _s;
+    float _x = 1, _y = 0;
+};
+
+// sin(2 pi p) for p in [0, 1), within 0.1 %: enough for a drum's body.
+float FastSine(double phase) {
+    const float x = static_cast<float>(phase - std::floor(phase)) * 2 - 1;  // [-1, 1): -pi..pi
+    const float y = 4 * x * (1 - std::abs(x));
+    return -(0.225f * (y * std::abs(y) - y) + y);
+}
+
 // One-pole low-pass with a fixed cutoff.
 class LowPass {
 public:
@@ -73,6 +97,7 @@ void Voice(std::vector<float>& out, std::size_t start, const Instrument& in, dou
             const int voices = in.kind == K::Pad ? 2 : 3;
             double phase[3] = {0.13, 0.57, 0.81};
             LowPass lp(in.cutoff, rate), lp2(in.cutoff, rate);
+            Rotor bow(in.tremolo, rate);
             const double total = seconds + in.release;
             const auto n = static_cast<std::size_t>(total * rate);
             for (std::size_t i = 0; i < n; ++i) {
@@ -85,7 +110,7 @@ void Voice(std::vector<float>& out, std::size_t start, const Instrument& in, dou
                     s += static_cast<float>(2 * phase[v] - 1);
                 }
                 float env = Envelope(t, in.attack, seconds, in.release);
-                if (in.tremolo > 0) env *= static_cast<float>(0.75 + 0.25 * std::sin(2 * kPi * in.tremolo * t));
+                if (in.tremolo > 0) env *= 0.75f + 0.25f * bow();
                 write(level * in.gain * env * lp2(lp(s / static_cast<float>(voices))));
             }
             break;
@@ -115,16 +140,24 @@ void Voice(std::vector<float>& out, std::size_t start, const Instrument& in, dou
             // A bass is a saw whose filter closes after the attack; a lead a triangle with vibrato.
             double phase = 0.25;
             LowPass lp(in.cutoff, rate);
+            Rotor wobble(5.5, rate);
+            // 2^(v/12) ~ 1 + v ln2 / 12 for the fraction of a semitone a vibrato spans.
+            const double depth = in.vibrato * 0.05776;
+            const float fade = static_cast<float>(std::exp(-dt / in.decay));
+            float bite = 2;
             const double total = seconds + in.release;
             const auto n = static_cast<std::size_t>(total * rate);
             for (std::size_t i = 0; i < n; ++i) {
                 const double t = static_cast<double>(i) * dt;
-                double f = hz;
-                if (in.vibrato > 0 && t > 0.15) f *= std::pow(2.0, in.vibrato / 12.0 * std::sin(2 * kPi * 5.5 * t));
+                const float w = wobble();
+                const double f = depth > 0 && t > 0.15 ? hz * (1 + depth * w) : hz;
                 phase += f * dt;
                 phase -= std::floor(phase);
                 float s = in.kind == K::Bass ? static_cast<float>(2 * phase - 1) : static_cast<float>(1 - 4 * std::abs(phase - 0.5));
-                if (in.kind == K::Bass) s = 0.6f * s + 0.4f * s * static_cast<float>(std::exp(-t / in.decay)) * 2;
+                if (in.kind == K::Bass) {
+                    s = 0.6f * s + 0.4f * s * bite;
+                    bite *= fade;
+                }
                 write(level * in.gain * Envelope(t, in.attack, seconds, in.release) * lp(s));
             }
             break;
@@ -136,12 +169,19 @@ void Voice(std::vector<float>& out, std::size_t start, const Instrument& in, dou
             double phase = 0;
             LowPass body(in.cutoff, rate);
             const auto n = static_cast<std::size_t>((in.attack + 7 * in.decay) * rate);
+            const double sweepFade = std::exp(-dt / 0.04), envFade = std::exp(-dt / in.decay);
+            double sweep = 1, tail = 1;
             for (std::size_t i = 0; i < n; ++i) {
                 const double t = static_cast<double>(i) * dt;
-                phase += (to + (from - to) * std::exp(-t / 0.04)) * dt;
-                const double env = t < in.attack ? t / in.attack : std::exp(-(t - in.attack) / in.decay);
+                phase += (to + (from - to) * sweep) * dt;
+                sweep *= sweepFade;
+                double env = t / in.attack;
+                if (t >= in.attack) {
+                    env = tail;
+                    tail *= envFade;
+                }
                 const float thud = in.kind == K::Boom ? 0.4f * body(noise.White()) : 0.0f;
-                write(level * in.gain * static_cast<float>(env) * (static_cast<float>(std::sin(2 * kPi * phase)) + thud));
+                write(level * in.gain * static_cast<float>(env) * (FastSine(phase) + thud));
             }
             break;
         }
@@ -151,16 +191,23 @@ void Voice(std::vector<float>& out, std::size_t start, const Instrument& in, dou
             LowPass low(in.cutoff, rate), low2(in.cutoff, rate);
             double phase = 0;
             const auto n = static_cast<std::size_t>((in.attack + 7 * in.decay) * rate);
+            const double envFade = std::exp(-dt / in.decay), toneFade = std::exp(-dt / 0.03);
+            double tail = 1, tone = 1;
             for (std::size_t i = 0; i < n; ++i) {
                 const double t = static_cast<double>(i) * dt;
                 const float w = noise.White();
                 const float once = w - low(w);
                 const float hiss = once - low2(once);
-                const double env = t < in.attack ? t / in.attack : std::exp(-(t - in.attack) / in.decay);
+                double env = t / in.attack;
+                if (t >= in.attack) {
+                    env = tail;
+                    tail *= envFade;
+                }
                 float s = hiss;
                 if (in.kind == K::Snare) {
                     phase += 185 * dt;
-                    s = 0.8f * hiss + 0.5f * static_cast<float>(std::sin(2 * kPi * phase) * std::exp(-t / 0.03));
+                    s = 0.8f * hiss + 0.5f * FastSine(phase) * static_cast<float>(tone);
+                    tone *= toneFade;
                 }
                 write(level * in.gain * static_cast<float>(env) * s);
             }

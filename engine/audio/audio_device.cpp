@@ -73,11 +73,19 @@ bool AudioDevice::OpenDefault() {
     QuietStderr quiet;
     _device = alcOpenDevice(nullptr);
     if (!_device) return false;
-    _context = alcCreateContext(Device(_device), nullptr);
+    // The master limiter where the library has one: many loud sounds at once are held under
+    // full scale instead of clipping.
+    const ALCint* attributes = nullptr;
+#ifdef ALC_OUTPUT_LIMITER_SOFT
+    const ALCint limited[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    if (alcIsExtensionPresent(Device(_device), "ALC_SOFT_output_limiter") == ALC_TRUE) attributes = limited;
+#endif
+    _context = alcCreateContext(Device(_device), attributes);
     if (!_context || alcMakeContextCurrent(Context(_context)) != ALC_TRUE) {
         Close();
         return false;
     }
+    _limited = attributes != nullptr;
     return true;
 }
 
@@ -99,15 +107,19 @@ bool AudioDevice::OpenLoopback() {
         Close();
         return false;
     }
-    // HRTF off so what a test hears is plain panning and distance gain.
+    // HRTF off so what a test hears is plain panning and distance gain; the master limiter on, as
+    // the real device has it.
+    const bool limiter = alcIsExtensionPresent(Device(_device), "ALC_SOFT_output_limiter") == ALC_TRUE;
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY, _loopbackRate, ALC_HRTF_SOFT, ALC_FALSE, 0};
+                                 ALC_FREQUENCY, _loopbackRate, ALC_HRTF_SOFT, ALC_FALSE,
+                                 ALC_OUTPUT_LIMITER_SOFT, limiter ? ALC_TRUE : ALC_FALSE, 0};
     _context = alcCreateContext(Device(_device), attributes);
     if (!_context || alcMakeContextCurrent(Context(_context)) != ALC_TRUE) {
         Close();
         return false;
     }
     _renderSamples = reinterpret_cast<void*>(render);
+    _limited = limiter;
     return true;
 #endif
 }

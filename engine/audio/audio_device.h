@@ -25,6 +25,9 @@ public:
     [[nodiscard]] AudioMode mode() const { return _mode; }
     [[nodiscard]] bool hasOpenAL() const { return _context != nullptr; }
     [[nodiscard]] int loopbackRate() const { return _loopbackRate; }
+    // True when the library limits the master output (OpenAL Soft's output limiter); the
+    // browser's OpenAL has none, and the clips' own headroom is all there is.
+    [[nodiscard]] bool limited() const { return _limited; }
 
     // Loopback only: mixes out.size() / 2 frames of interleaved stereo float into out, advancing
     // every playing source by that much. Fills out with silence in the other modes.
@@ -42,6 +45,7 @@ private:
     void* _device = nullptr;
     void* _context = nullptr;
     void* _renderSamples = nullptr;
+    bool _limited = false;
 };
 
 }  // namespace engine

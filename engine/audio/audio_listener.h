@@ -16,6 +16,8 @@ public:
     // travels, m/s (the delay of a far blast) [> 0].
     float dopplerFactor = 1;
     float speedOfSound = 343.3f;
+    // How much of the world's sounds the land around gives back (see AudioMixer::SetReverb).
+    float reverb = 0;
 
     void OnActivate() override;
     void OnDeactivate() override;

@@ -50,6 +50,37 @@ VoiceParams Sanitised(VoiceParams p) {
     return p;
 }
 
+#ifdef AL_AIR_ABSORPTION_FACTOR
+// The effects extension's entry points, looked up at run time as the extension asks.
+struct Efx {
+    LPALGENEFFECTS genEffects = nullptr;
+    LPALDELETEEFFECTS deleteEffects = nullptr;
+    LPALEFFECTI effecti = nullptr;
+    LPALEFFECTF effectf = nullptr;
+    LPALGENAUXILIARYEFFECTSLOTS genSlots = nullptr;
+    LPALDELETEAUXILIARYEFFECTSLOTS deleteSlots = nullptr;
+    LPALAUXILIARYEFFECTSLOTI sloti = nullptr;
+    LPALAUXILIARYEFFECTSLOTF slotf = nullptr;
+
+    bool Load() {
+        genEffects = reinterpret_cast<LPALGENEFFECTS>(alGetProcAddress("alGenEffects"));
+        deleteEffects = reinterpret_cast<LPALDELETEEFFECTS>(alGetProcAddress("alDeleteEffects"));
+        effecti = reinterpret_cast<LPALEFFECTI>(alGetProcAddress("alEffecti"));
+        effectf = reinterpret_cast<LPALEFFECTF>(alGetProcAddress("alEffectf"));
+        genSlots = reinterpret_cast<LPALGENAUXILIARYEFFECTSLOTS>(alGetProcAddress("alGenAuxiliaryEffectSlots"));
+        deleteSlots = reinterpret_cast<LPALDELETEAUXILIARYEFFECTSLOTS>(alGetProcAddress("alDeleteAuxiliaryEffectSlots"));
+        sloti = reinterpret_cast<LPALAUXILIARYEFFECTSLOTI>(alGetProcAddress("alAuxiliaryEffectSloti"));
+        slotf = reinterpret_cast<LPALAUXILIARYEFFECTSLOTF>(alGetProcAddress("alAuxiliaryEffectSlotf"));
+        return genEffects && deleteEffects && effecti && effectf && genSlots && deleteSlots && sloti && slotf;
+    }
+};
+
+Efx& TheEfx() {
+    static Efx efx;
+    return efx;
+}
+#endif
+
 }  // namespace
 
 AudioMixer::AudioMixer(AudioDevice& device, int maxVoices) : _device(device), _al(device.hasOpenAL()) {
@@ -82,7 +113,47 @@ AudioMixer::AudioMixer(AudioDevice& device, int maxVoices) : _device(device), _a
         // Without a single source the mixer still answers calls, with virtual voices.
         _al = false;
         _voices.resize(1);
+        return;
     }
+    MakeReverb();
+}
+
+void AudioMixer::MakeReverb() {
+#ifdef AL_AIR_ABSORPTION_FACTOR
+    if (!_efx || !TheEfx().Load()) return;
+    const Efx& e = TheEfx();
+    alGetError();
+    ALuint effect = 0, slot = 0;
+    e.genEffects(1, &effect);
+    e.genSlots(1, &slot);
+    if (alGetError() != AL_NO_ERROR) return;
+    // Open land: a little early reflection off the ground, a short dull tail from the hills.
+    e.effecti(effect, AL_EFFECT_TYPE, AL_EFFECT_REVERB);
+    e.effectf(effect, AL_REVERB_DENSITY, 0.3f);
+    e.effectf(effect, AL_REVERB_DIFFUSION, 0.6f);
+    e.effectf(effect, AL_REVERB_GAIN, 0.32f);
+    e.effectf(effect, AL_REVERB_GAINHF, 0.3f);
+    e.effectf(effect, AL_REVERB_DECAY_TIME, 1.5f);
+    e.effectf(effect, AL_REVERB_REFLECTIONS_GAIN, 0.05f);
+    e.effectf(effect, AL_REVERB_LATE_REVERB_GAIN, 0.4f);
+    e.effectf(effect, AL_REVERB_LATE_REVERB_DELAY, 0.06f);
+    e.sloti(slot, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(effect));
+    e.slotf(slot, AL_EFFECTSLOT_GAIN, _reverb);
+    if (alGetError() != AL_NO_ERROR) {
+        e.deleteSlots(1, &slot);
+        e.deleteEffects(1, &effect);
+        return;
+    }
+    _reverbEffect = effect;
+    _reverbSlot = slot;
+#endif
+}
+
+void AudioMixer::SetReverb(float wet) {
+    _reverb = Clamp01(wet);
+#ifdef AL_AIR_ABSORPTION_FACTOR
+    if (_reverbSlot) TheEfx().slotf(_reverbSlot, AL_EFFECTSLOT_GAIN, _reverb);
+#endif
 }
 
 AudioMixer::~AudioMixer() {
@@ -92,6 +163,12 @@ AudioMixer::~AudioMixer() {
         alSourcei(v.source, AL_BUFFER, 0);
         alDeleteSources(1, &v.source);
     }
+#ifdef AL_AIR_ABSORPTION_FACTOR
+    if (_reverbSlot) {
+        TheEfx().deleteSlots(1, &_reverbSlot);
+        TheEfx().deleteEffects(1, &_reverbEffect);
+    }
+#endif
     for (auto& [serial, cached] : _buffers) alDeleteBuffers(1, &cached.buffer);
 }
 
@@ -196,6 +273,10 @@ void AudioMixer::ApplyPlacement(const Voice& v) const {
         alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
         alSource3f(v.source, AL_POSITION, 0, 0, 0);
         alSourcef(v.source, AL_ROLLOFF_FACTOR, 0);
+#ifdef AL_AIR_ABSORPTION_FACTOR
+        // Music, voices and the interface stay dry.
+        if (_reverbSlot) alSource3i(v.source, AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, 0, AL_FILTER_NULL);
+#endif
         ApplyMotion(v);
         return;
     }
@@ -206,6 +287,10 @@ void AudioMixer::ApplyPlacement(const Voice& v) const {
     alSourcef(v.source, AL_REFERENCE_DISTANCE, p.minDistance);
     alSourcef(v.source, AL_MAX_DISTANCE, p.maxDistance);
     alSourcef(v.source, AL_ROLLOFF_FACTOR, p.spatialBlend * p.rolloff);
+#ifdef AL_AIR_ABSORPTION_FACTOR
+    if (_reverbSlot)
+        alSource3i(v.source, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(_reverbSlot), 0, AL_FILTER_NULL);
+#endif
     ApplyMotion(v);
 }
 

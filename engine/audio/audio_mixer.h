@@ -103,6 +103,11 @@ public:
     [[nodiscard]] Vec3 dopplerVelocity(VoiceId id) const;
     // True when OpenAL Soft's effects extension is there (filters by distance, reverb).
     [[nodiscard]] bool hasEffects() const { return _efx; }
+    // How much of the world's sounds (the positional voices) comes back from the land around, a
+    // light outdoor reverb [0, 1]; without the effects extension there is none and the mix is dry.
+    void SetReverb(float wet);
+    [[nodiscard]] float reverb() const { return _reverb; }
+    [[nodiscard]] bool hasReverb() const { return _reverbSlot != 0; }
     // Master pause: holds every voice where it is; voices started meanwhile wait for the resume.
     void SetPaused(bool paused);
     [[nodiscard]] bool paused() const { return _paused; }
@@ -163,6 +168,10 @@ private:
     bool _al;
     bool _floatBuffers = false;
     bool _efx = false;
+    unsigned _reverbEffect = 0;
+    unsigned _reverbSlot = 0;
+    float _reverb = 0;
+    void MakeReverb();
     std::vector<Voice> _voices;
     std::unordered_map<uint64_t, CachedBuffer> _buffers;  // by clip serial
     std::array<float, kAudioGroupCount> _groupGains{1, 1, 1};

@@ -66,7 +66,8 @@ void RegisterType(TypeBuilder<AudioSource>& t) {
 void RegisterType(TypeBuilder<AudioListener>& t) {
     t.Name("AudioListener")
         .Field("dopplerFactor", &AudioListener::dopplerFactor)
-        .Field("speedOfSound", &AudioListener::speedOfSound);
+        .Field("speedOfSound", &AudioListener::speedOfSound)
+        .Field("reverb", &AudioListener::reverb);
 }
 
 // The settings' volume signals (one float each) wire to the per-group setters.

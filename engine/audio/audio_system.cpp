@@ -140,6 +140,8 @@ void AudioSystem::PlaceListener() {
     const float dopplerFactor = heard ? heard->dopplerFactor : 1.0f;
     const float speed = heard ? heard->speedOfSound : kStandardSpeedOfSound;
     if (dopplerFactor != _mixer->dopplerFactor() || speed != _mixer->speedOfSound()) _mixer->SetDoppler(dopplerFactor, speed);
+    const float reverb = heard ? heard->reverb : 0.0f;
+    if (reverb != _mixer->reverb()) _mixer->SetReverb(reverb);
     // The ears' own motion over the real frame, unless they jumped (a ride's arrival).
     const float dt = _engine.unscaledDeltaTime();
     Vec3 velocity{};

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -215,6 +216,47 @@ TEST_F(Loopback, ADelayedVoiceIsSilentUntilItsWaitIsOver) {
     mixer.Update(0.1f);
     EXPECT_GT(Listen().total(), 0.1);
     EXPECT_NEAR(mixer.playbackTime(id), 0.1f, 0.01f);
+}
+
+TEST_F(Loopback, TheMasterLimiterHoldsManyLoudSoundsUnderFullScale) {
+    ASSERT_TRUE(device.limited()) << "OpenAL Soft has its output limiter";
+    // Four voices of 0.9 in phase would reach 3.6.
+    const auto loud = AudioClip::FromSamples([] {
+        std::vector<float> s(kRate);
+        for (std::size_t i = 0; i < s.size(); ++i) s[i] = 0.9f * std::sin(2 * 3.14159265f * 110 * i / kRate);
+        return s;
+    }(), 1, kRate, "loud");
+    for (int i = 0; i < 4; ++i) mixer.Play(*loud, {});
+    std::vector<float> out(2 * kRate / 2);
+    device.Render(out);
+    float peak = 0;
+    for (float v : out) peak = std::max(peak, std::abs(v));
+    EXPECT_GT(peak, 0.5f);
+    EXPECT_LE(peak, 1.0f);
+}
+
+TEST_F(Loopback, TheWorldsSoundsRingInTheReverbAndTheFlatOnesStayDry) {
+    if (!mixer.hasReverb()) GTEST_SKIP() << "no effects extension: the mix is dry";
+    const auto burst = AudioClip::FromSamples(std::vector<float>(kRate / 20, 0.5f), 1, kRate, "burst");
+    // What is heard from 0.2 s to 0.5 s after a 50 ms burst: only a tail can be there.
+    const auto tail = [&](VoiceParams p, float wet) {
+        mixer.StopAll();
+        mixer.SetReverb(wet);
+        std::vector<float> settle(2 * kRate);
+        device.Render(settle);
+        mixer.Play(*burst, p);
+        std::vector<float> out(2 * kRate / 2);
+        device.Render(out);
+        double energy = 0;
+        for (std::size_t i = 2 * kRate / 5; i < out.size(); ++i) energy += out[i] * out[i];
+        return energy;
+    };
+    const VoiceParams world = Positional({0, 0, 2});
+    const double wet = tail(world, 1);
+    EXPECT_GT(wet, 1e-3);
+    // Dry, or flat: at most what is left of the last tail.
+    EXPECT_LT(tail(world, 0), 0.01 * wet);
+    EXPECT_LT(tail(VoiceParams{}, 1), 0.01 * wet);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "game/Music/score_synth.h"
 
+#include "engine/math/white_noise.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,20 +11,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // Our own generator, so the music never depends on a standard library's engines.
-class Noise {
-public:
-    explicit Noise(uint64_t seed) : _state(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
-    float White() {
-        _state ^= _state >> 12;
-        _state ^= _state << 25;
-        _state ^= _state >> 27;
-        const uint64_t r = _state * 0x2545F4914F6CDD1Dull;
-        return static_cast<float>((r >> 40) * (2.0 / 16777216.0) - 1.0);
-    }
-
-private:
-    uint64_t _state;
-};
+using Noise = engine::WhiteNoise;
 
 double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 

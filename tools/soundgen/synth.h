@@ -3,6 +3,8 @@
 // Small building blocks for the sound generator: a seeded noise source, oscillators, one-pole
 // filters, a resonator and envelopes, all over plain float buffers.
 
+#include "engine/math/white_noise.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -22,24 +24,8 @@ using Buffer = std::vector<float>;
 inline std::size_t Frames(double seconds) { return static_cast<std::size_t>(seconds * kRate + 0.5); }
 inline double TimeOf(std::size_t frame) { return static_cast<double>(frame) / kRate; }
 
-// Our own generator (xorshift64*) so the output never depends on the standard library's engines.
-class Noise {
-public:
-    explicit Noise(uint64_t seed) : _state(seed * 0x9E3779B97F4A7C15ull + 1) {}
-    // Uniform in [-1, 1).
-    float White() {
-        _state ^= _state >> 12;
-        _state ^= _state << 25;
-        _state ^= _state >> 27;
-        const uint64_t r = _state * 0x2545F4914F6CDD1Dull;
-        return static_cast<float>((r >> 40) * (2.0 / 16777216.0) - 1.0);
-    }
-    // Uniform in [0, 1).
-    float Unit() { return 0.5f * (White() + 1.0f); }
-
-private:
-    uint64_t _state;
-};
+// Our own generator, so the output never depends on the standard library's engines.
+using Noise = engine::WhiteNoise;
 
 // Phase accumulator: frequency may change every sample (sweeps, vibrato).
 class Oscillator {

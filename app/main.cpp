@@ -79,6 +79,8 @@ struct Options {
     // Headless: the mean wall-clock cost of a frame (step and operator) is printed at the end.
     bool frameStats = false;
     bool replayUnfinished = false;
+    // A window's run that advances by the fixed frame time draws one frame in this many.
+    int framesPerDraw = 1;
 };
 
 // The process's resident size in KiB, or -1 where the system does not say.
@@ -309,12 +311,16 @@ public:
         // An operator's run, a recorded or replayed one and a screenshot advance by the fixed
         // frame time, so they repeat.
         const float dt = _capture || _pilot || _session ? _o.fixedDt : measured;
+        // Frames between the drawn ones are simulated all the same; an end held for watching is
+        // drawn throughout.
+        _drawn = _holding || _o.framesPerDraw <= 1 || (_frame + 1) % _o.framesPerDraw == 0;
+        _modules.render->set_drawing(_drawn);
         if (_session) _session->BeforeFrame(*_modules.events);
         ApplyPadLook(*_modules.events);
         if (_pilot && !_holding) _pilot->BeforeFrame(dt);
         const Uint64 stepStart = SDL_GetPerformanceCounter();
         _e.Step(dt);
-        if (_quality->timing()) {
+        if (_drawn && _quality->timing()) {
             _renderer.Finish();
             _quality->Frame(static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - stepStart) / tick));
         }
@@ -338,7 +344,7 @@ public:
             std::fprintf(stderr, "crosswire: cannot write the screenshot to %s\n", _o.screenshot.c_str());
             _status = 1;
         }
-        _window.Swap();
+        if (_drawn) _window.Swap();
         if (last) _running = false;
 #if !defined(__EMSCRIPTEN__)
         // The held end is watched, not measured: about the display's pace is enough.
@@ -364,6 +370,9 @@ public:
         }
         return _running;
     }
+
+    // Whether the last frame was drawn.
+    [[nodiscard]] bool drawn() const { return _drawn; }
 
     // The run's end: its outcome printed, its scene gone; the exit status.
     int Finish() {
@@ -413,18 +422,21 @@ private:
     Uint64 _lastSwap = 0;
     long _frame = 0;
     bool _running = true;
+    bool _drawn = true;
     int _status = 0;
 };
 
 #if defined(__EMSCRIPTEN__)
-// The browser calls for every frame it shows; the run lives on until its end, after main has
-// returned.
+// The browser calls for every frame it shows (the frames between drawn ones go with it); the
+// run lives on until its end, after main has returned.
 void BrowserFrame(void* arg) {
     auto* run = static_cast<WindowedRun*>(arg);
     bool more = false;
     int status = 1;
     try {
-        more = run->Frame();
+        do {
+            more = run->Frame();
+        } while (more && !run->drawn());
         static bool first = true;
         if (first) {
             // From the opening of the page (the browser's clock starts there).
@@ -486,7 +498,10 @@ int main(int argc, char** argv) {
                    "(a game controller's sticks and buttons, the d-pad and A in menus)");
     app.add_flag("--keep-running", o.keepRunning, "headless: play on after the map's ending until --frames (soak runs)");
     app.add_flag("--frame-stats", o.frameStats, "headless: print the mean wall-clock cost of a frame at the end");
-    std::string markEveryText, widthText, heightText;
+    std::string markEveryText, widthText, heightText, framesPerDrawText;
+    CLI::Option* framesPerDrawOption = app.add_option("--frames-per-draw", framesPerDrawText,
+        "with --autopilot, --record or --replay: draw one frame in this many (1 to 100), the others only simulated, "
+        "so a slow renderer plays the same run faster");
     CLI::Option* markEveryOption =
         app.add_option("--mark-every", markEveryText, "headless: print the resident size every this many seconds of game time");
     CLI::Option* recordOption = app.add_option("--record", o.recordFile,
@@ -514,6 +529,8 @@ int main(int argc, char** argv) {
         if (seedOption->count() > 0) o.seed = ParseNumber<uint64_t>(seedText, "--seed", "expected a whole number");
         if (widthOption->count() > 0) o.width = ParseNumber<int>(widthText, "--width", "expected pixels", 64, 16384);
         if (heightOption->count() > 0) o.height = ParseNumber<int>(heightText, "--height", "expected pixels", 64, 16384);
+        if (framesPerDrawOption->count() > 0)
+            o.framesPerDraw = ParseNumber<int>(framesPerDrawText, "--frames-per-draw", "expected a whole number", 1, 100);
         if (markEveryOption->count() > 0)
             o.markEvery = ParseNumber<float>(markEveryText, "--mark-every", "expected seconds of game time", 0.01f, 1000000.0f);
         // "--autopilot" alone means play; "--autopilot=" names no mode at all.
@@ -541,6 +558,11 @@ int main(int argc, char** argv) {
     }
     o.autopilot = autopilot->count() > 0;
     o.sizeGiven = widthOption->count() > 0 || heightOption->count() > 0;
+    // Only a run that advances by the fixed frame time plays the same with frames left undrawn; a
+    // picture needs its frame drawn.
+    if (o.framesPerDraw > 1 && !o.autopilot && o.recordFile.empty() && o.replayFile.empty())
+        return BadOption("--frames-per-draw: goes only with --autopilot, --record or --replay");
+    if (o.framesPerDraw > 1 && !o.screenshot.empty()) return BadOption("--frames-per-draw: cannot be combined with --screenshot");
     if (o.autopilot) {
         try {
             (void)app::Autopilot::ParseMode(o.autopilotMode);

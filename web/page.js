@@ -27,13 +27,13 @@
   }
 
   // The command line the page's address asks for: ?autopilot[=mode], ?seed=N, ?frames=N,
-  // ?fixed-dt=S, ?no-ads, ?headless, ?pref-int=KEY=V (and -float, -string).
+  // ?fixed-dt=S, ?frames-per-draw=N, ?no-ads, ?headless, ?pref-int=KEY=V (and -float, -string).
   function commandLine() {
     const args = ["--data-dir", "/data"];
     for (const [key, value] of params) {
       if (["autopilot"].includes(key)) args.push(value ? "--" + key + "=" + value : "--" + key);
       else if (["no-ads", "headless", "keep-running", "frame-stats"].includes(key)) args.push("--" + key);
-      else if (["seed", "frames", "fixed-dt", "pref-int", "pref-float", "pref-string"].includes(key))
+      else if (["seed", "frames", "fixed-dt", "frames-per-draw", "pref-int", "pref-float", "pref-string"].includes(key))
         args.push("--" + key, value);
     }
     if (!params.has("headless")) {

@@ -101,7 +101,9 @@ int RenderSystem::screenWidth() const { return _renderer ? std::max(_renderer->s
 int RenderSystem::screenHeight() const { return _renderer ? std::max(_renderer->scene_height(), 1) : _screenHeight; }
 
 void RenderSystem::OnRender() {
-    if (_renderer) _renderer->BeginFrame();
+    // Not drawing, the frame is what a headless one is; the cameras keep the window's aspect.
+    Renderer* const renderer = _drawing ? _renderer : nullptr;
+    if (renderer) renderer->BeginFrame();
     const int width = screenWidth(), height = screenHeight();
 
     // Drawing cameras, lowest depth first (insertion sort: there are only ever a few, and it
@@ -142,17 +144,17 @@ void RenderSystem::OnRender() {
         if (visible && !r->_visible) _becameVisible.emplace_back(r);
         r->_visible = visible;
         // Out of every camera's view it would be culled anyway; skip the queue.
-        if (!_renderer || !visible) continue;
-        const MeshHandle handle = r->mesh->Upload(*_renderer);
+        if (!renderer || !visible) continue;
+        const MeshHandle handle = r->mesh->Upload(*renderer);
         if (r->materials.empty()) {
-            _renderer->Submit(handle, FallbackMaterial().Resolve(*_renderer), model);
+            renderer->Submit(handle, FallbackMaterial().Resolve(*renderer), model);
         }
         for (const auto& material : r->materials) {
-            _renderer->Submit(handle, (material ? *material : FallbackMaterial()).Resolve(*_renderer), model);
+            renderer->Submit(handle, (material ? *material : FallbackMaterial()).Resolve(*renderer), model);
         }
     }
 
-    if (_renderer) Draw();
+    if (renderer) Draw();
 
     // Events go out once the frame's picture is settled, so a handler that switches objects
     // around changes the next frame, not this one half-drawn.

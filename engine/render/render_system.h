@@ -57,6 +57,11 @@ public:
     // Off: one draw call per object (benchmarks compare the two).
     void SetInstancing(bool enabled);
 
+    // Off: the frames that follow are not drawn (visibility and its events go on as headless), so
+    // a slow renderer can show one frame in several of a run that advances by a fixed step.
+    void set_drawing(bool drawing) { _drawing = drawing; }
+    [[nodiscard]] bool drawing() const { return _drawing; }
+
     void OnRender() override;
 
 private:
@@ -65,6 +70,7 @@ private:
     void NotifyBecameVisible(GameObject* object);
 
     Renderer* _renderer;
+    bool _drawing = true;
     float _renderScale = 1.0f;
     int _quality = kQualityHigh;
     int _screenWidth = 1280;

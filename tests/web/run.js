@@ -189,19 +189,33 @@ async function startByTouch(page, url) {
 
 function near(a, b, eps) { return a.every((v, i) => Math.abs(v - b[i]) <= eps); }
 
+// The operator's run to its outcome, which must be a win; its last lines are printed.
+async function wins(page, address) {
+  await page.go(address);
+  const line = await page.waitConsole(/^outcome: /, 300000);
+  if (!/^outcome: win/.test(line)) throw new Error(line + "\n  " + page.console.slice(-10).join("\n  "));
+  console.log("     " + page.console.find((l) => /^state: /.test(l)) + ", " + line);
+}
+
 const tests = {
-  // The scripted operator plays the map in the browser, as on the desktop, and wins it.
+  // The scripted operator plays the map in the page, drawn, as on the desktop, and wins it. The
+  // software renderer draws a phone's screen at a frame or two a second, so this one is small, at
+  // the lowest quality, and shows one frame in eight (the run is the same as one drawn whole).
   async autopilot(page, url) {
-    await page.go(url + "?autopilot&headless&seed=1&pref-int=tutorial=1");
-    const line = await page.waitConsole(/^outcome: /, 300000);
-    if (!/^outcome: win/.test(line)) throw new Error(line + "\n  " + page.console.slice(-10).join("\n  "));
-    console.log("     " + page.console.find((l) => /^state: /.test(l)) + ", " + line);
+    await page.send("Emulation.setDeviceMetricsOverride", { ...phone, width: 320, height: 180, deviceScaleFactor: 1 });
+    await wins(page, url + "?autopilot&seed=1&pref-int=tutorial=1&pref-int=quality=0&frames-per-draw=8");
+  },
+
+  // The same without drawing, the page's loop running the headless one (the figures use it).
+  async autopilotHeadless(page, url) {
+    await wins(page, url + "?autopilot&headless&seed=1&pref-int=tutorial=1");
   },
 
   // The page loads, a tap starts the game, and the menu's Play button is on the screen, with no
   // error on the console.
   async menu(page, url) {
-    await startByTouch(page, url);
+    // (In English, as the README's picture shows it.)
+    await startByTouch(page, url + "?pref-string=selectedLanguage=English");
     await page.waitFor("the menu's Play button", async () => {
       const q = await page.query("Play");
       return q && q.scene === "Menu" && q.object && q.object.rect && q.object.rect[2] > 0;
@@ -225,7 +239,7 @@ const tests = {
   // Touch: Play is tapped, the stick pushed up walks the player forward, a drag on the right
   // half turns the view.
   async touchPlay(page, url) {
-    await startByTouch(page, url + "?pref-int=tutorial=1");
+    await startByTouch(page, url + "?pref-int=tutorial=1&pref-string=selectedLanguage=English");
     const play = await page.waitFor("the Play button", () => page.centreOf("Play"), 20000);
     await page.tap(play);
     await page.waitFor("the battlefield", async () => {
@@ -248,15 +262,17 @@ const tests = {
   // With gyro aiming on, turning the phone (a simulated device orientation) turns the aim in the
   // scope; held still again, the aim stays where the turn left it.
   async gyroAim(page, url) {
-    // Drawn at one pixel per point: this test plays in real time. Held in landscape, as the game
-    // is played, so the screen's turn is part of what reaches the aim.
-    await page.send("Emulation.setDeviceMetricsOverride",
-      { ...phone, deviceScaleFactor: 1, screenOrientation: { type: "landscapePrimary", angle: 90 } });
+    // The operator's frames advance by the fixed step, so a turn of the phone reaches the aim as
+    // far as the frames drawn while it turns carry it: drawn small, at the lowest quality and one
+    // in four, the run keeps near real time. Held in landscape, as the game is played, so the
+    // screen's turn is part of what reaches the aim.
+    await page.send("Emulation.setDeviceMetricsOverride", { ...phone, width: 320, height: 180, deviceScaleFactor: 1,
+      screenOrientation: { type: "landscapePrimary", angle: 90 } });
     // Held up and tipped back a little (upright, the browser folds a turn about the long axis
     // into alpha, a turn about the screen's normal).
     const held = { alpha: 0, beta: 60, gamma: 0 };
     await page.send("DeviceOrientation.setDeviceOrientationOverride", held);
-    await page.go(url + "?autopilot=scope&seed=1&pref-int=tutorial=1&pref-int=gyro=1");
+    await page.go(url + "?autopilot=scope&seed=1&pref-int=tutorial=1&pref-int=gyro=1&pref-int=quality=0&frames-per-draw=4");
     // The operator sits down, leans into the scope and says when the aim is the player's.
     await page.waitConsole(/^autopilot: in the scope/, 300000);
     const aim = async () => {
@@ -329,6 +345,9 @@ async function main() {
       if (only.length ? !only.includes(name) : !(name in tests)) continue;
       const page = new Page(browser);
       await page.open();
+      // Each test starts as a first visit: nothing stored by the one before (a language, the
+      // picture quality chosen) carries over.
+      await page.send("Storage.clearDataForOrigin", { origin: new URL(server.url).origin, storageTypes: "all" });
       const t0 = Date.now();
       try {
         await test(page, server.url);
@@ -343,7 +362,6 @@ async function main() {
         ++failed;
         console.log(`FAIL ${name}: ${e.message}`);
       }
-      // A fresh profile's storage per test would hide nothing here: each test sets what it reads.
       await page.send("Page.close").catch(() => {});
     }
   } finally {

@@ -133,8 +133,12 @@ game() {
     -DCROSSWIRE_WEB_HOST_CONTENT="$here/build/web-host/content" \
     -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" >"$b.log" 2>&1 ||
     { tail -30 "$b.log"; exit 1; }
-  emmake cmake --build "$b" --target crosswire -j"$jobs" 2>&1 | tee -a "$b.log" | grep -E "error|warning:" || true
-  [ -f "$b/app/crosswire.wasm" ] || { tail -40 "$b.log"; exit 1; }
+  # The build's own status decides: a game left by an earlier build must not pass for this one.
+  local status=0
+  emmake cmake --build "$b" --target crosswire -j"$jobs" >"$b.last.log" 2>&1 || status=$?
+  cat "$b.last.log" >>"$b.log"
+  grep -E "error|warning:" "$b.last.log" || true
+  [ "$status" -eq 0 ] && [ -f "$b/app/crosswire.wasm" ] || { tail -40 "$b.log"; exit 1; }
   mkdir -p "$out"
   cp "$b/app/crosswire.js" "$b/app/crosswire.wasm" "$b/app/crosswire.data" "$out/"
   cp "$here/web/index.html" "$here/web/page.js" "$here/web/manifest.webmanifest" "$here/web/icon.svg" "$out/"

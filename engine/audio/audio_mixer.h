@@ -168,7 +168,7 @@ private:
     bool _al;
     bool _floatBuffers = false;
     bool _efx = false;
-    unsigned _reverbEffect = 0;
+    [[maybe_unused]] unsigned _reverbEffect = 0;  // only where the effects extension is compiled in
     unsigned _reverbSlot = 0;
     float _reverb = 0;
     void MakeReverb();

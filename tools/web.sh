@@ -116,13 +116,26 @@ libs() {
   copy_headers
 }
 
-# The host build makes what the game's content needs at build time (sounds, sprites, the ground).
+# What the game's content needs made at build time (sounds, sprites, the ground): the content
+# folder of a native build of this tree when the caller names one (CROSSWIRE_WEB_HOST_CONTENT: the
+# suite passes its own build's, made by the same generators from the same designs), else a host
+# build of the generators of our own.
 host_content() {
+  if [ -n "${CROSSWIRE_WEB_HOST_CONTENT:-}" ]; then
+    host_dir="$CROSSWIRE_WEB_HOST_CONTENT"
+    local part
+    for part in Audio sprites materials; do
+      [ -n "$(ls -A "$host_dir/$part" 2>/dev/null)" ] ||
+        { echo "web.sh: $host_dir/$part is missing or empty (CROSSWIRE_WEB_HOST_CONTENT names no built content)" >&2; exit 1; }
+    done
+    return 0
+  fi
   local h="$here/build/web-host"
   cmake -S "$here" -B "$h" -DCMAKE_BUILD_TYPE=Release -DCROSSWIRE_BUILD_TESTS=OFF \
     -DCROSSWIRE_BUILD_BENCH=OFF >"$h.log" 2>&1 || { tail -30 "$h.log"; exit 1; }
   cmake --build "$h" --target soundgen_content spritegen_content texgen_content -j"$jobs" >>"$h.log" 2>&1 ||
     { tail -30 "$h.log"; exit 1; }
+  host_dir="$h/content"
 }
 
 game() {
@@ -130,7 +143,7 @@ game() {
   host_content
   local b="$here/build/web-build"
   emcmake cmake -S "$here" -B "$b" -DCMAKE_BUILD_TYPE=Release -DCROSSWIRE_WEB_PREFIX="$prefix" \
-    -DCROSSWIRE_WEB_HOST_CONTENT="$here/build/web-host/content" \
+    -DCROSSWIRE_WEB_HOST_CONTENT="$host_dir" \
     -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" >"$b.log" 2>&1 ||
     { tail -30 "$b.log"; exit 1; }
   # The build's own status decides: a game left by an earlier build must not pass for this one.

@@ -36,8 +36,13 @@ Buffer TankEngineLoop() {
     // The tracks: eight links a second meet the sprocket, each a little differently.
     Noise links(1602);
     for (int k = 0; k < 8; ++k) {
+        // Drawn one statement at a time: the order a call's arguments are evaluated in is each
+        // compiler's own, and the same design must sound the same from every build.
         const double hz = 1500 + 500 * links.Unit();
-        MixAt(b, Tick(links, hz, 700, 0.006), 0.125 * k + 0.01 * links.Unit(), 0.12f + 0.06f * links.Unit(), true);
+        const Buffer tick = Tick(links, hz, 700, 0.006);
+        const double at = 0.125 * k + 0.01 * links.Unit();
+        const float gain = 0.12f + 0.06f * links.Unit();
+        MixAt(b, tick, at, gain, true);
     }
     Normalize(b, 0.6f);
     return b;

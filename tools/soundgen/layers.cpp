@@ -85,7 +85,7 @@ void Render(Buffer& out, const DebrisLayer& l, Noise& noise) {
 
 void Render(Buffer& out, const RoarLayer& l, Noise& noise) {
     LowPass hiss1, hiss2, body;
-    Oscillator flutter;
+    Oscillator flutter, whistle;
     LowPass wobble;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double t = TimeOf(i);
@@ -97,7 +97,8 @@ void Render(Buffer& out, const RoarLayer& l, Noise& noise) {
         const float hiss = hiss2(hiss1(noise.White(), cutoff), cutoff);
         const float low = body(noise.White(), l.rumbleHz);
         const double env = (t < l.attack ? t / l.attack : 1.0) * level * shake;
-        out[i] += static_cast<float>(env * (l.gain * hiss + l.rumbleGain * low));
+        const float tone = whistle.Sine(std::round(l.whistleHz));
+        out[i] += static_cast<float>(env * (l.gain * hiss + l.rumbleGain * low + l.whistleGain * tone));
     }
 }
 
@@ -126,7 +127,7 @@ LayeredDesigns LoadLayeredDesigns(const std::filesystem::path& path) {
                           {Field(roar, "gain"), Field(roar, "attack"), Field(roar, "brightHz"),
                            Field(roar, "settledHz"), Time(roar, "settle"), Field(roar, "settledLevel"),
                            Field(roar, "flutterHz"), Field(roar, "flutterDepth"), Field(roar, "rumbleGain"),
-                           Field(roar, "rumbleHz")}};
+                           Field(roar, "rumbleHz"), Field(roar, "whistleHz"), Field(roar, "whistleGain")}};
         return d;
     } catch (const std::exception& e) {
         throw std::runtime_error(path.string() + ": " + e.what());
@@ -181,14 +182,15 @@ Buffer MakeFlightLoop(const LaunchDesign& d) {
     const double flutterHz = std::max(1.0, std::round(l.flutterHz));
     Noise noise(d.seed + 2);
     LowPass hiss1, hiss2, body, wobble;
-    Oscillator flutter;
+    Oscillator flutter, whistle;
     const std::size_t fade = Frames(0.1);
     Buffer b(Frames(1.0) + fade);
     for (std::size_t i = 0; i < b.size(); ++i) {
         const double shake = 1 + l.flutterDepth * (0.6 * flutter.Sine(flutterHz) + 4 * wobble(noise.White(), 30));
         const float hiss = hiss2(hiss1(noise.White(), l.settledHz), l.settledHz);
         const float low = body(noise.White(), l.rumbleHz);
-        b[i] = static_cast<float>(l.settledLevel * shake * (l.gain * hiss + l.rumbleGain * low));
+        const float tone = whistle.Sine(std::round(l.whistleHz));
+        b[i] = static_cast<float>(l.settledLevel * shake * (l.gain * hiss + l.rumbleGain * low + l.whistleGain * tone));
     }
     Buffer out = LoopByCrossfade(b, fade);
     // Scaled as the launch was, so the flight carries on at the level the launch settled to.

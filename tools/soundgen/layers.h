@@ -26,9 +26,11 @@ struct DebrisLayer {
     double gain, start, length, density, decay, bandHz, bandwidthHz, rumbleGain, rumbleHz;
 };
 
-// Filtered noise that lights bright and settles duller and quieter, with the motor's flutter.
+// Filtered noise that lights bright and settles duller and quieter, with the motor's flutter and
+// the thin whistle of its nozzle (a tone, so its pitch is heard to fall as the rocket passes).
 struct RoarLayer {
     double gain, attack, brightHz, settledHz, settle, settledLevel, flutterHz, flutterDepth, rumbleGain, rumbleHz;
+    double whistleHz, whistleGain;
 };
 
 struct ExplosionDesign {

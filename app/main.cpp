@@ -275,6 +275,7 @@ public:
         _ui.Install(*_modules.render, _window);
         engine::SceneManager::LoadSceneNow(0);
         _quality.emplace(engine::PreferenceStore::Main(), *_modules.render);
+        Settings::ApplyStoredRenderScale();
         if (o.autopilot) _pilot.emplace(app::Autopilot::ParseMode(o.autopilotMode), app::Autopilot::ParseInput(o.autopilotInput));
         // A replay stops where its recording did (a window has no "no frames at all").
         _frameLimit = o.frames.value_or(_capture ? 1 : _replaying ? std::max(1L, static_cast<long>(_session->frames())) : -1);

@@ -9,10 +9,12 @@ file(MAKE_DIRECTORY ${WORK})
 set(recording ${WORK}/run.replay)
 set(record_command ${EXE} --autopilot --seed 1 --record ${recording} --data-dir ${WORK}/record --pref-int tutorial=1 ${PREFS})
 if(WINDOW)
-  # The software rasteriser's cost grows with the window's pixels while what is checked here (a
-  # windowed run's input replays to the same end) does not: a small window keeps this whole-map
-  # play affordable on a two-core machine.
-  set(record_command xvfb-run -a -s "-screen 0 1280x720x24" ${record_command} --width 640 --height 360)
+  # The software rasteriser's cost grows with the pixels while what is checked here (a windowed
+  # run's input replays to the same end) does not: a small window, and the scene drawn at half of
+  # it as the resolution setting lets a player choose, keep this whole-map play affordable on a
+  # two-core machine.
+  set(record_command xvfb-run -a -s "-screen 0 1280x720x24" ${record_command} --width 640 --height 360
+    --pref-float resolution=0.5)
 else()
   list(APPEND record_command --headless)
 endif()

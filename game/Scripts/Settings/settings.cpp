@@ -85,6 +85,8 @@ Settings& Settings::instance() {
 CROSSWIRE_SETTINGS(CROSSWIRE_SETTING_ACCESSORS)
 #undef CROSSWIRE_SETTING_ACCESSORS
 
+void Settings::ApplyStoredRenderScale() { engine::RenderScale::Set(resolution()); }
+
 namespace {
 
 template <typename Kind, typename V = typename Kind::Value>

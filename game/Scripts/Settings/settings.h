@@ -133,6 +133,10 @@ public:
 #undef CROSSWIRE_SETTING_MEMBERS
 
     // The table's rows in its order, and the one of a key (nullptr for a key it lacks).
+    // Hands the stored scene resolution to the renderer: a write applies it at once, but a start
+    // must too, or the next run draws at full size while the slider shows the player's choice.
+    static void ApplyStoredRenderScale();
+
     [[nodiscard]] static std::span<const SettingRow> Rows();
     [[nodiscard]] static const SettingRow* Row(std::string_view key);
 

@@ -134,6 +134,22 @@ TEST_F(SettingsTest, TheResolutionIsAppliedClampedAndStoredAsSet) {
     EXPECT_FLOAT_EQ(engine::RenderScale::current(), 0.5f);
 }
 
+// A start hands the stored resolution to the renderer, as a move of its slider does (a first run,
+// with none stored, the asset's).
+TEST_F(SettingsTest, AStartAppliesTheStoredResolution) {
+    std::vector<float> applied;
+    engine::RenderScale::SetTarget([&applied](float scale) { applied.push_back(scale); });
+    for (const auto& [stored, expected] : {std::pair{-1.0f, 0.75f}, std::pair{0.4f, 0.4f}, std::pair{0.0f, 0.1f}}) {
+        if (stored >= 0) Store().SetFloat("resolution", stored);
+        applied.clear();
+        Settings::ApplyStoredRenderScale();
+        ASSERT_EQ(applied.size(), 1u) << stored;
+        EXPECT_FLOAT_EQ(applied.back(), expected) << stored;
+        EXPECT_FLOAT_EQ(Store().GetFloat("resolution", -1.0f), stored) << "a start only reads";
+    }
+    engine::RenderScale::SetTarget({});
+}
+
 // The picture quality is a level: stored as a whole number, read back as one, and handed to the
 // render system at once (a game without one writes it all the same).
 TEST_F(SettingsTest, TheQualityIsAStoredLevelTheRenderSystemTakesAtOnce) {

@@ -6,10 +6,13 @@
 #include "engine/data/content_limits.h"
 #include "engine/data/json.h"
 #include "engine/platform/whole_file.h"
+#include "engine/render/figure_mesh.h"
 #include "engine/render/mesh_data.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -61,16 +64,32 @@ int Count(const Json& d, const char* key, int fallback, int least, int most, con
     return it->get<int>();
 }
 
-// Three numbers under `key`, or the fallback when the key is absent.
-Vec3 Triple(const Json& d, const char* key, Vec3 fallback, const std::string& source) {
+// `fallback.size()` numbers under `key`, or the fallback when the key is absent.
+std::vector<float> Numbers(const Json& d, const char* key, std::vector<float> fallback, const std::string& source) {
     auto it = d.find(key);
     if (it == d.end()) return fallback;
-    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number())
-        throw Error(source + ": mesh '" + key + "': expected three numbers");
-    const std::optional<float> x = CheckedFloat((*it)[0].get<double>()), y = CheckedFloat((*it)[1].get<double>()),
-                               z = CheckedFloat((*it)[2].get<double>());
-    if (!x || !y || !z) throw Error(source + ": mesh '" + key + "': beyond float range");
-    return Vec3(*x, *y, *z);
+    const std::size_t count = fallback.size();
+    const bool shaped = it->is_array() && it->size() == count &&
+                        std::all_of(it->begin(), it->end(), [](const Json& v) { return v.is_number(); });
+    if (!shaped) throw Error(fmt::format("{}: mesh '{}': expected {} numbers", source, key, count == 3 ? "three" : std::to_string(count)));
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::optional<float> v = CheckedFloat((*it)[i].get<double>());
+        if (!v) throw Error(source + ": mesh '" + key + "': beyond float range");
+        fallback[i] = *v;
+    }
+    return fallback;
+}
+
+// Three numbers under `key`, or the fallback when the key is absent.
+Vec3 Triple(const Json& d, const char* key, Vec3 fallback, const std::string& source) {
+    const std::vector<float> v = Numbers(d, key, {fallback.x, fallback.y, fallback.z}, source);
+    return Vec3(v[0], v[1], v[2]);
+}
+
+Json FloatRow(const std::vector<float>& values) {
+    Json row = Json::array();
+    for (const float v : values) row.push_back(DataWriter::Float(v));
+    return row;
 }
 
 float Positive(float v, const char* key, const std::string& source) {
@@ -142,8 +161,23 @@ Json Canonical(const Json& d, const std::string& source) {
         out["height"] = DataWriter::Float(Positive(Number(d, "height", 0.35f, source), "height", source));
         out["width"] = DataWriter::Float(Positive(Number(d, "width", 0.035f, source), "width", source));
         out["spread"] = DataWriter::Float(Positive(Number(d, "spread", 0.14f, source), "spread", source));
+    } else if (shape == "figure") {
+        allow({"part", "pose", "at", "turn"});
+        auto part = d.find("part");
+        if (part == d.end() || !part->is_string() || !FigurePartNamed(part->get<std::string>()))
+            throw Error(source + ": mesh 'part': one of legs, body, head, helmet, rifle");
+        out["part"] = *part;
+        const std::vector<float> pose = Numbers(d, "pose", std::vector<float>(6, 0.0f), source);
+        if (!std::all_of(pose.begin(), pose.end(), [](float a) { return a >= -180 && a <= 180; }))
+            throw Error(source + ": mesh 'pose': angles from -180 to 180 degrees");
+        out["pose"] = FloatRow(pose);
+        out["at"] = FloatRow(Numbers(d, "at", {0, 0, 0}, source));
+        const std::vector<float> turn = Numbers(d, "turn", {0, 0, 0, 1}, source);
+        const float length = std::sqrt(turn[0] * turn[0] + turn[1] * turn[1] + turn[2] * turn[2] + turn[3] * turn[3]);
+        if (!(std::abs(length - 1) < 1e-3f)) throw Error(source + ": mesh 'turn': a unit quaternion (x, y, z, w)");
+        out["turn"] = FloatRow(turn);
     } else {
-        throw Error(source + ": mesh: unknown shape '" + shape + "' (box, hull, plane, cylinder, cone, sphere, capsule, tuft)");
+        throw Error(source + ": mesh: unknown shape '" + shape + "' (box, hull, plane, cylinder, cone, sphere, capsule, tuft, figure)");
     }
     return out;
 }
@@ -163,6 +197,17 @@ std::shared_ptr<Mesh> Build(const Json& c) {
     if (shape == "cylinder") return Mesh::Cylinder(c["radius"].get<float>(), c["height"].get<float>(), c["segments"].get<int>());
     if (shape == "cone") return Mesh::Cone(c["radius"].get<float>(), c["height"].get<float>(), c["segments"].get<int>());
     if (shape == "sphere") return Mesh::Sphere(c["radius"].get<float>(), c["segments"].get<int>(), c["rings"].get<int>());
+    if (shape == "figure") {
+        const auto row = [&c](const char* key) {
+            std::vector<float> v;
+            for (const Json& n : c[key]) v.push_back(n.get<float>());
+            return v;
+        };
+        const std::vector<float> p = row("pose"), at = row("at"), turn = row("turn");
+        const FigurePose pose{p[0], p[1], p[2], p[3], p[4], p[5]};
+        const FigureMount mount{{at[0], at[1], at[2]}, {turn[0], turn[1], turn[2], turn[3]}};
+        return std::make_shared<Mesh>(FigureMesh(*FigurePartNamed(c["part"].get<std::string>()), pose, mount));
+    }
     if (shape == "tuft")
         return Mesh::Tuft(c["blades"].get<int>(), c["height"].get<float>(), c["width"].get<float>(), c["spread"].get<float>());
     return Mesh::Capsule(c["radius"].get<float>(), c["height"].get<float>(), c["segments"].get<int>(), c["rings"].get<int>());

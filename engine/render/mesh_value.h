@@ -11,6 +11,10 @@
 //     {"shape": "cylinder" | "cone", "radius": 0.5, "height": 2, "segments": 24}
 //     {"shape": "sphere", "radius": 0.5, "segments": 24, "rings": 16}
 //     {"shape": "capsule", "radius": 0.5, "height": 2, "segments": 24, "rings": 16}
+//     {"shape": "figure", "part": "legs", "pose": [0, 0, 0, 0, 0, 0], "at": [0, 0.45, 0], "turn": [0, 0, 0, 1]}
+//         (one piece of a soldier figure, legs, body, head, helmet or rifle, posed by the hip
+//         and knee angles left and right, the lean and the fall in degrees, built in the space of
+//         an object at `at`, turned by the quaternion `turn`, on the figure's root)
 //
 // Every key but "shape" is optional. Equal descriptions give the same Mesh, so renderers built
 // from data share it and draw in one instanced call. Include this header wherever a

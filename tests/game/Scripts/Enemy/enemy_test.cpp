@@ -3,6 +3,7 @@
 
 #include "game/Scripts/Enemy/enemy.h"
 #include "game/Scripts/Enemy/enemy_counter.h"
+#include "game/Scripts/Enemy/soldier_figure.h"
 #include "game/Scripts/Player/player.h"
 #include "game/Scripts/game_controller.h"
 #include "game/TutorialManager/tutorial.h"
@@ -31,6 +32,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -401,3 +403,100 @@ TEST_F(EnemyBlastTest, ATanksRocketKillsOnlyThePlayerThePlayersRocketEveryoneIns
 }
 
 }  // namespace
+
+// The shipped soldier's figure: its parts' meshes show standing, walking while it moves and
+// lying once it is killed, while the parts' objects never move, so nothing played changes.
+class SoldierFigureTest : public EnemyTest {
+protected:
+    // The shipped physics settings name the soldier's layer.
+    SoldierFigureTest() { engine::PhysicsWorld::Install(*engine); }
+
+    engine::GameObject* MakeSoldier(bool kneeling) {
+        auto prefab = engine::Assets::Load<engine::Prefab>("Prefabs/Soldier");
+        EXPECT_TRUE(prefab);
+        if (!prefab) return nullptr;
+        engine::GameObject* soldier = engine::Instantiate(*prefab, {kneeling ? 3.0f : 0.0f, 0, 20}, engine::Quat::identity());
+        soldier->GetComponent<engine::RigidBody>()->isKinematic = true;
+        soldier->GetComponent<SoldierFigure>()->kneeling = kneeling;
+        return soldier;
+    }
+
+    // The top of the drawn figure over the ground.
+    static float Top(const engine::GameObject* soldier) {
+        float top = 0;
+        for (const engine::MeshRenderer* r : soldier->GetComponentsInChildren<engine::MeshRenderer>())
+            top = std::max(top, r->bounds().max().y - soldier->transform()->position().y);
+        return top;
+    }
+
+    struct Pose {
+        Vec3 position;
+        engine::Quat rotation;
+    };
+    static std::vector<Pose> PartPoses(const engine::GameObject* soldier) {
+        std::vector<Pose> out;
+        for (const engine::Transform* child : soldier->transform()->children())
+            out.push_back({child->localPosition(), child->localRotation()});
+        return out;
+    }
+};
+
+TEST_F(SoldierFigureTest, TheShippedSoldierStandsWalksWhileMovedAndLiesOnceKilled) {
+    engine::GameObject* soldier = MakeSoldier(false);
+    ASSERT_TRUE(soldier);
+    auto* figure = soldier->GetComponent<SoldierFigure>();
+    const std::vector<Pose> parts = PartPoses(soldier);
+    Step();
+    EXPECT_EQ(figure->poseShown(), 0);
+    EXPECT_GT(Top(soldier), 1.7f);
+    EXPECT_LT(Top(soldier), 1.95f);
+
+    // Three metres a second: a stride of steps, each one a walking pose.
+    std::set<int> steps;
+    for (int i = 0; i < 40; ++i) {
+        soldier->transform()->set_position(soldier->transform()->position() + Vec3{0, 0, 0.05f});
+        Step();
+        steps.insert(figure->poseShown());
+    }
+    EXPECT_GE(steps.size(), 4u);
+    EXPECT_GE(*steps.begin(), 1);
+    EXPECT_LE(*steps.rbegin(), figure->walkFrames());
+    // Standing still again, and a fall (hopping up, say) is no walk.
+    Step();
+    EXPECT_EQ(figure->poseShown(), 0);
+    soldier->transform()->set_position(soldier->transform()->position() + Vec3{0, 0.2f, 0});
+    Step();
+    EXPECT_EQ(figure->poseShown(), 0);
+
+    // The kill wires the fall through the unit's death signal.
+    soldier->GetComponent<Enemy>()->OnBombDetonate(MakeBomb(false), {});
+    Step();
+    EXPECT_GT(figure->poseShown(), figure->walkFrames());
+    const int falling = figure->poseShown();
+    StepSeconds(1.5f);
+    EXPECT_GT(figure->poseShown(), falling);
+    EXPECT_LT(Top(soldier), 0.6f);
+
+    // The death's fire, blast and sound come after the parts.
+    const std::vector<Pose> after = PartPoses(soldier);
+    ASSERT_GE(after.size(), parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_EQ(after[i].position, parts[i].position) << "part " << i;
+        EXPECT_TRUE(after[i].rotation == parts[i].rotation) << "part " << i;
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(SoldierFigureTest, AKneelingSoldierIsLowerAndSharesItsMeshesWithTheOthers) {
+    engine::GameObject* standing = MakeSoldier(false);
+    engine::GameObject* kneeling = MakeSoldier(true);
+    engine::GameObject* another = MakeSoldier(true);
+    ASSERT_TRUE(standing && kneeling && another);
+    Step();
+    EXPECT_LT(Top(kneeling), Top(standing) - 0.3f);
+    EXPECT_GT(Top(kneeling), 1.0f);
+    // Equal poses draw the same meshes, so soldiers batch into the same calls.
+    const auto head = [](const engine::GameObject* s) { return s->transform()->Find("Head")->gameObject()->GetComponent<engine::MeshRenderer>()->mesh; };
+    EXPECT_EQ(head(kneeling), head(another));
+    EXPECT_NE(head(kneeling), head(standing));
+}

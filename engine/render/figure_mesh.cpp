@@ -1,5 +1,7 @@
 #include "engine/render/figure_mesh.h"
 
+#include "engine/render/mesh_frame.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,28 +11,11 @@ namespace engine {
 
 namespace {
 
-constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
-
-Float3 Add(Float3 a, Float3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Float3 Scaled(Float3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-Float3 Cross(Float3 a, Float3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-
-// A rigid frame: its axes in the parent's space (a rotation) and where its origin sits.
-struct Frame {
-    Float3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
-    Float3 origin;
-
-    [[nodiscard]] Float3 Turn(Float3 v) const { return Add(Add(Scaled(x, v.x), Scaled(y, v.y)), Scaled(z, v.z)); }
-    [[nodiscard]] Float3 Place(Float3 p) const { return Add(origin, Turn(p)); }
-    // This frame's child `inner`, as a frame of this frame's parent.
-    [[nodiscard]] Frame Then(const Frame& inner) const { return {Turn(inner.x), Turn(inner.y), Turn(inner.z), Place(inner.origin)}; }
-};
-
-// A frame at `origin` whose up axis is tipped forward (toward +z) by `degrees`.
-Frame Pitch(float degrees, Float3 origin = {}) {
-    const float c = std::cos(degrees * kRadiansPerDegree), s = std::sin(degrees * kRadiansPerDegree);
-    return {{1, 0, 0}, {0, c, s}, {0, -s, c}, origin};
-}
+using mesh_frame::Add;
+using mesh_frame::Cross;
+using mesh_frame::Frame;
+using mesh_frame::Pitch;
+using mesh_frame::Scaled;
 
 // Rotates v by the unit quaternion q, or by its inverse.
 Float3 Rotate(Float4 q, Float3 v, bool inverse) {

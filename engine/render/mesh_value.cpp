@@ -8,6 +8,7 @@
 #include "engine/platform/whole_file.h"
 #include "engine/render/figure_mesh.h"
 #include "engine/render/mesh_data.h"
+#include "engine/render/vehicle_mesh.h"
 
 #include <fmt/format.h>
 
@@ -161,6 +162,28 @@ Json Canonical(const Json& d, const std::string& source) {
         out["height"] = DataWriter::Float(Positive(Number(d, "height", 0.35f, source), "height", source));
         out["width"] = DataWriter::Float(Positive(Number(d, "width", 0.035f, source), "width", source));
         out["spread"] = DataWriter::Float(Positive(Number(d, "spread", 0.14f, source), "spread", source));
+    } else if (shape == "cabin") {
+        allow({"size", "sill", "roof", "pillar"});
+        const Vec3 size = Triple(d, "size", Vec3::one(), source);
+        Positive(size.x, "size", source);
+        Positive(size.y, "size", source);
+        Positive(size.z, "size", source);
+        out["size"] = {DataWriter::Float(size.x), DataWriter::Float(size.y), DataWriter::Float(size.z)};
+        const float sill = Number(d, "sill", 0.3f, source);
+        if (!(sill >= 0 && sill <= 0.9f)) throw Error(source + ": mesh 'sill': a share of the height from 0 to 0.9");
+        out["sill"] = DataWriter::Float(sill);
+        const Vec3 roof = Triple(d, "roof", Vec3(1, 0, 0), source);
+        if (!(roof.x > 0 && roof.x <= 1)) throw Error(source + ": mesh 'roof': the width is a share from above 0 to 1");
+        if (!(roof.y >= 0 && roof.y <= 0.45f && roof.z >= 0 && roof.z <= 0.45f))
+            throw Error(source + ": mesh 'roof': the front and back insets are shares from 0 to 0.45");
+        out["roof"] = {DataWriter::Float(roof.x), DataWriter::Float(roof.y), DataWriter::Float(roof.z)};
+        out["pillar"] = DataWriter::Float(Positive(Number(d, "pillar", 0.06f, source), "pillar", source));
+    } else if (shape == "wheel") {
+        allow({"radius", "width", "treads", "segments"});
+        out["radius"] = DataWriter::Float(Positive(Number(d, "radius", 0.4f, source), "radius", source));
+        out["width"] = DataWriter::Float(Positive(Number(d, "width", 0.25f, source), "width", source));
+        out["treads"] = Count(d, "treads", 16, 0, 64, source);
+        out["segments"] = Count(d, "segments", 20, 3, 128, source);
     } else if (shape == "figure") {
         allow({"part", "pose", "at", "turn"});
         auto part = d.find("part");
@@ -177,7 +200,7 @@ Json Canonical(const Json& d, const std::string& source) {
         if (!(std::abs(length - 1) < 1e-3f)) throw Error(source + ": mesh 'turn': a unit quaternion (x, y, z, w)");
         out["turn"] = FloatRow(turn);
     } else {
-        throw Error(source + ": mesh: unknown shape '" + shape + "' (box, hull, plane, cylinder, cone, sphere, capsule, tuft, figure)");
+        throw Error(source + ": mesh: unknown shape '" + shape + "' (box, hull, plane, cylinder, cone, sphere, capsule, tuft, figure, cabin, wheel)");
     }
     return out;
 }
@@ -208,6 +231,14 @@ std::shared_ptr<Mesh> Build(const Json& c) {
         const FigureMount mount{{at[0], at[1], at[2]}, {turn[0], turn[1], turn[2], turn[3]}};
         return std::make_shared<Mesh>(FigureMesh(*FigurePartNamed(c["part"].get<std::string>()), pose, mount));
     }
+    if (shape == "cabin") {
+        const Json& r = c["roof"];
+        return std::make_shared<Mesh>(CabinMesh({c["size"][0].get<float>(), c["size"][1].get<float>(), c["size"][2].get<float>()},
+                                                c["sill"].get<float>(), {r[0].get<float>(), r[1].get<float>(), r[2].get<float>()},
+                                                c["pillar"].get<float>()));
+    }
+    if (shape == "wheel")
+        return std::make_shared<Mesh>(WheelMesh(c["radius"].get<float>(), c["width"].get<float>(), c["treads"].get<int>(), c["segments"].get<int>()));
     if (shape == "tuft")
         return Mesh::Tuft(c["blades"].get<int>(), c["height"].get<float>(), c["width"].get<float>(), c["spread"].get<float>());
     return Mesh::Capsule(c["radius"].get<float>(), c["height"].get<float>(), c["segments"].get<int>(), c["rings"].get<int>());

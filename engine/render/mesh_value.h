@@ -11,6 +11,11 @@
 //     {"shape": "cylinder" | "cone", "radius": 0.5, "height": 2, "segments": 24}
 //     {"shape": "sphere", "radius": 0.5, "segments": 24, "rings": 16}
 //     {"shape": "capsule", "radius": 0.5, "height": 2, "segments": 24, "rings": 16}
+//     {"shape": "cabin", "size": [1.6, 0.85, 2.2], "sill": 0.3, "roof": [1, 0, 0], "pillar": 0.06}
+//         (a car's cabin round open windows: panels up to the sill, a share of the height,
+//         pillars, and a roof face narrowed and pulled in like a hull's top)
+//     {"shape": "wheel", "radius": 0.4, "width": 0.25, "treads": 16, "segments": 20}
+//         (a tyre along y with tread blocks, a hub and wheel nuts)
 //     {"shape": "figure", "part": "legs", "pose": [0, 0, 0, 0, 0, 0], "at": [0, 0.45, 0], "turn": [0, 0, 0, 1]}
 //         (one piece of a soldier figure, legs, body, head, helmet or rifle, posed by the hip
 //         and knee angles left and right, the lean and the fall in degrees, built in the space of

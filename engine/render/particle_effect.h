@@ -50,6 +50,20 @@ public:
     Color endColor{1, 1, 1, 0};
     float gravityModifier = 0.0f;  // times 9.81 down
     float rateOverTime = 10.0f;    // particles per second
+    // Particles per metre the object travels, on top of the rate over time: dust behind a
+    // vehicle comes only while it moves.
+    float rateOverDistance = 0.0f;
+    // The axis of the cone of directions, in the object's space (forward when left alone), and
+    // where in the object's space particles leave it.
+    Vec3 direction{0, 0, 1};
+    Vec3 offset;
+    // The live particles of an effect in world space outlive its object's destruction, so a
+    // rocket's trail hangs on after the blast (they are drawn on their own, as no object).
+    bool linger = false;
+    // A steady wind, world metres a second, that carries every particle along (smoke drifts).
+    Vec3 drift;
+    // The share of its speed a particle loses each second: a puff thrown out slows and lingers.
+    float drag = 0.0f;
     std::vector<Burst> bursts;
     SimulationSpace simulationSpace = SimulationSpace::World;
     // Destroy: the effect's object is destroyed once it has finished playing.
@@ -57,6 +71,11 @@ public:
     int maxParticles = 1000;
     // Additive or transparent (others blend as transparent); none: additive soft white dots.
     std::shared_ptr<Material> material;
+
+    // The share of every effect's particles that come out (bursts keep at least one), 0.1 to
+    // 1: the picture quality's effect detail. It changes only the picture.
+    static void SetDetail(float share);
+    [[nodiscard]] static float detail();
 
     // Starts a fresh cycle (from time 0) unless it is playing already.
     void Play();
@@ -79,15 +98,24 @@ public:
 
     void OnActivate() override;
     void OnDeactivate() override;
+    void OnMarkedForDestroy() override;
     void OnFrame() override;
 
-private:
+    // Particles left by lingering effects that are gone: their number, and one step of them,
+    // each set drawn on `renderer` when there is one (the render step calls it once a frame).
+    [[nodiscard]] static std::size_t remnantParticles();
+    static void StepRemnants(float dt, Renderer* renderer);
+    // Drops every remnant (a new scene starts clean).
+    static void ClearRemnants();
+
     struct Particle {
         Vec3 position;  // world or local, as simulationSpace says
         Vec3 velocity;
         float age;
         float lifetime;
     };
+
+private:
 
     void Emit(std::size_t count);
     void EmitOver(float from, float to);
@@ -98,6 +126,8 @@ private:
     std::vector<Billboard> _billboards;
     float _time = 0.0f;
     float _emitDebt = 0.0f;  // fraction of a particle owed by continuous emission
+    Vec3 _lastPosition;      // where the object was at the last step, for rateOverDistance
+    bool _moved = false;     // _lastPosition holds a place
     bool _playing = false;
     bool _emitting = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/guard.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/grass_field.h"
@@ -60,7 +61,11 @@ RenderSystem::RenderSystem(Renderer* renderer) : _renderer(renderer) {
     }
 }
 
-RenderSystem::~RenderSystem() = default;
+// The effect detail is shared by every effect; a render system gone leaves the full detail.
+RenderSystem::~RenderSystem() {
+    ParticleEffect::SetDetail(1.0f);
+    ParticleEffect::ClearRemnants();
+}
 
 void RenderSystem::SetRenderScale(float scale) {
     _renderScale = std::isfinite(scale) ? std::clamp(scale, 0.1f, 1.0f) : 1.0f;
@@ -75,6 +80,14 @@ ShadowSettings RenderSystem::ShadowsAt(int level) {
     }
 }
 
+float RenderSystem::EffectShareAt(int level) {
+    switch (std::clamp(level, kQualityLow, kQualityHigh)) {
+        case kQualityLow: return 0.4f;
+        case kQualityMedium: return 0.7f;
+        default: return 1.0f;
+    }
+}
+
 float RenderSystem::GrassShareAt(int level) {
     switch (std::clamp(level, kQualityLow, kQualityHigh)) {
         case kQualityLow: return 0.35f;
@@ -86,6 +99,7 @@ float RenderSystem::GrassShareAt(int level) {
 void RenderSystem::SetQuality(int level) {
     _quality = std::clamp(level, kQualityLow, kQualityHigh);
     if (_renderer) _renderer->set_shadows(ShadowsAt(_quality));
+    ParticleEffect::SetDetail(EffectShareAt(_quality));
 }
 
 void RenderSystem::SetInstancing(bool enabled) {
@@ -154,7 +168,12 @@ void RenderSystem::OnRender() {
         }
     }
 
-    if (renderer) Draw();
+    // Left-over smoke ages in frames that are not drawn as well, as the effects themselves do.
+    if (renderer) {
+        Draw();
+    } else {
+        ParticleEffect::StepRemnants(Time::deltaTime(), nullptr);
+    }
 
     // Events go out once the frame's picture is settled, so a handler that switches objects
     // around changes the next frame, not this one half-drawn.
@@ -166,6 +185,7 @@ void RenderSystem::OnRender() {
 
 void RenderSystem::Draw() {
     Renderer& renderer = *_renderer;
+    ParticleEffect::StepRemnants(Time::deltaTime(), &renderer);
     const auto& effects = detail::ParticleEffects();
     for (std::size_t i = 0; i < effects.size(); ++i) {
         ParticleEffect* effect = effects[i];

@@ -34,7 +34,8 @@ public:
     void SetRenderScale(float scale);
     [[nodiscard]] float renderScale() const { return _renderScale; }
 
-    // How much the picture costs, 0 (low) to 2 (high): the sun's shadows and their map's size.
+    // How much the picture costs, 0 (low) to 2 (high): the sun's shadows and their map's size,
+    // the grass and the effects' particles.
     // It changes only what is drawn, never what happens. Clamped; applied to the renderer.
     static constexpr int kQualityLow = 0, kQualityMedium = 1, kQualityHigh = 2;
     void SetQuality(int level);
@@ -42,6 +43,8 @@ public:
     [[nodiscard]] static ShadowSettings ShadowsAt(int level);
     // The share of a grass field's tufts drawn at a level.
     [[nodiscard]] static float GrassShareAt(int level);
+    // The share of the effects' particles shown at a level (ParticleEffect::SetDetail).
+    [[nodiscard]] static float EffectShareAt(int level);
 
     // Screen size used for the cameras' aspect when there is no window (16:9 by default).
     void SetScreenSize(int width, int height);

@@ -5,6 +5,7 @@
 
 #include "engine/render/renderer.h"
 #include "tests/support/gl_fixture.h"
+#include "tests/support/mesh_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -66,16 +67,7 @@ TEST(FigureMesh, EveryPieceFacesOutInEveryPose) {
         for (FigurePart part : kParts) {
             const MeshData mesh = FigureMesh(part, pose, {{0.2f, 0.9f, 0.1f}, {0.6427876f, 0, 0, 0.7660444f}});
             ASSERT_FALSE(mesh.indices.empty());
-            int inward = 0;
-            for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
-                const Float3 a = mesh.positions[mesh.indices[i]], b = mesh.positions[mesh.indices[i + 1]],
-                             c = mesh.positions[mesh.indices[i + 2]], n = mesh.normals[mesh.indices[i]];
-                const Float3 u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z};
-                const Float3 w{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-                const float area = std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z);
-                if (area > 1e-7f && (w.x * n.x + w.y * n.y + w.z * n.z) / area < 0.2f) ++inward;
-                EXPECT_NEAR(n.x * n.x + n.y * n.y + n.z * n.z, 1.0f, 1e-3f);
-            }
+            const int inward = testing_support::InwardFacing(mesh);
             EXPECT_EQ(inward, 0) << "part " << static_cast<int>(part) << " at fall " << pose.fall;
         }
 }

@@ -307,6 +307,113 @@ TEST_F(Particles, PlayOnAwakeStartsAtActivationAndGravityPulls) {
     EXPECT_GT(quads[0].color.a, 0.5f);
 }
 
+TEST_F(Particles, ABlastBehindLeavesItsOffsetAlongItsAxisThenSlowsAndDrifts) {
+    GameObject* o = Make("tube");
+    o->transform()->set_position({10, 0, 0});
+    o->transform()->set_rotation(Quat::Euler(0, 90, 0));  // forward is +x
+    auto* e = o->AddComponent<ParticleEffect>();
+    e->playOnAwake = false;
+    e->rateOverTime = 0;
+    e->bursts = {{0.0f, 8}};
+    e->startSpeed = 10;
+    e->spreadAngle = 0;
+    e->startLifetime = 5;
+    e->direction = {0, 0, -1};   // out of the back
+    e->offset = {0, 0.5f, -1};   // half a metre up, a metre behind
+    e->drag = 2;
+    e->drift = {0, 0, 1};        // a breeze toward +z
+    e->Play();
+    Step(1);
+    auto quads = e->Billboards();
+    ASSERT_EQ(quads.size(), 8u);
+    EXPECT_NEAR(quads[0].position.x, 9.0f, 1e-3f);
+    EXPECT_NEAR(quads[0].position.y, 0.5f, 1e-3f);
+    // Without drag a particle would be 20 m behind after two seconds; it stops near 5 m, and
+    // the breeze has carried it two metres aside.
+    StepSeconds(2.0f);
+    quads = e->Billboards();
+    EXPECT_GT(quads[0].position.x, 3.0f);
+    EXPECT_LT(quads[0].position.x, 5.0f);
+    EXPECT_NEAR(quads[0].position.z, 2.0f, 0.1f);
+}
+
+TEST_F(Particles, DustComesWithTheDistanceTravelledAndNotWithATeleport) {
+    ParticleEffect* e = MakeEffect(1.0f, 20.0f);
+    e->loop = true;
+    e->rateOverDistance = 3;
+    e->Play();
+    StepSeconds(1.0f);
+    EXPECT_EQ(e->particleCount(), 0) << "standing still";
+    for (int i = 0; i < 50; ++i) {
+        e->transform()->set_position(e->transform()->position() + Vec3{0.1f, 0, 0.1f});
+        Step(1);
+    }
+    const int driven = e->particleCount();
+    EXPECT_NEAR(driven, 3 * 50 * 0.1414f, 1.5f);
+    e->transform()->set_position({500, 0, 500});
+    Step(1);
+    EXPECT_EQ(e->particleCount(), driven);
+}
+
+TEST_F(Particles, ALingeringTrailOutlivesItsObjectAndThenFadesOut) {
+    RenderSystem::Install(*engine);
+    const auto trail = [this](bool linger) {
+        ParticleEffect* e = MakeEffect(5.0f, 2.0f);
+        e->rateOverTime = 50;
+        e->linger = linger;
+        e->Play();
+        return e;
+    };
+    ParticleEffect* kept = trail(true);
+    ParticleEffect* gone = trail(false);
+    StepSeconds(1.0f);
+    const int live = kept->particleCount();
+    ASSERT_GT(live, 40);
+    engine::Destroy(kept->gameObject());
+    engine::Destroy(gone->gameObject());
+    Step(1);
+    // Only the lingering one's particles stay, aging on with nothing left to emit them.
+    EXPECT_EQ(ParticleEffect::remnantParticles(), static_cast<std::size_t>(live));
+    // Made over a second and living two, the first half of them are gone 1.5 s later.
+    StepSeconds(1.5f);
+    EXPECT_GT(ParticleEffect::remnantParticles(), static_cast<std::size_t>(live) / 4);
+    EXPECT_LT(ParticleEffect::remnantParticles(), static_cast<std::size_t>(live) * 3 / 4);
+    StepSeconds(0.6f);
+    EXPECT_EQ(ParticleEffect::remnantParticles(), 0u);
+    // A switched-off effect's particles go with it, lingering or not.
+    ParticleEffect* off = trail(true);
+    StepSeconds(0.5f);
+    ASSERT_GT(off->particleCount(), 0);
+    off->gameObject()->SetActive(false);
+    Step(1);
+    EXPECT_EQ(ParticleEffect::remnantParticles(), 0u);
+}
+
+TEST_F(Particles, TheQualitysDetailThinsEveryEffectButKeepsABurstsFirstParticle) {
+    const auto burst = [this](int count) {
+        ParticleEffect* e = MakeEffect(0.5f, 5.0f);
+        e->bursts = {{0.0f, count}};
+        e->rateOverTime = 40;
+        e->Play();
+        StepSeconds(0.5f);
+        const int n = e->particleCount();
+        engine->DestroyImmediate(e->gameObject());
+        return n;
+    };
+    RenderSystem* render = RenderSystem::Install(*engine);
+    render->SetQuality(RenderSystem::kQualityLow);
+    EXPECT_FLOAT_EQ(ParticleEffect::detail(), RenderSystem::EffectShareAt(RenderSystem::kQualityLow));
+    const int low = burst(20), lone = burst(1);
+    render->SetQuality(RenderSystem::kQualityHigh);
+    const int high = burst(20);
+    EXPECT_NEAR(high, 20 + 20, 1);
+    EXPECT_NEAR(low, 8 + 8, 1);
+    EXPECT_GE(lone, 1);
+    ParticleEffect::SetDetail(0);
+    EXPECT_FLOAT_EQ(ParticleEffect::detail(), 0.1f);
+    ParticleEffect::SetDetail(1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Materials from data
 

@@ -37,6 +37,7 @@ CameraView Camera::view() const {
     v.farPlane = farClipPlane;
     v.viewport = rect;
     v.clear = clear;
+    v.lens = lens;
     return v;
 }
 

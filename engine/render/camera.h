@@ -23,6 +23,8 @@ public:
     float depth = 0.0f;
     ViewportRect rect;           // part of the screen, 0..1 from the bottom left
     CameraClear clear = CameraClear::Sky;
+    // An eyepiece's round field and dark edge over the view, 0 (none) to 1 (CameraView::lens).
+    float lens = 0.0f;
 
     // The active camera with the highest depth, or null.
     [[nodiscard]] static Camera* main();

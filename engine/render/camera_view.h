@@ -23,6 +23,9 @@ struct CameraView {
     float farPlane = 1000.0f;
     ViewportRect viewport;
     CameraClear clear = CameraClear::Sky;
+    // 0: none; up to 1: the view is seen through an eyepiece, a round field darkening toward
+    // its edge with black beyond it.
+    float lens = 0.0f;
 
     // World to view space (view space: x right, y up, z forward).
     [[nodiscard]] Mat4 view() const;

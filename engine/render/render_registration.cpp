@@ -62,7 +62,8 @@ void RegisterType(TypeBuilder<Camera>& t) {
         .Field("farClipPlane", &Camera::farClipPlane)
         .Field("depth", &Camera::depth)
         .Field("rect", &Camera::rect)
-        .Field("clear", &Camera::clear);
+        .Field("clear", &Camera::clear)
+        .Field("lens", &Camera::lens);
 }
 
 void RegisterType(TypeBuilder<MeshRenderer>& t) {

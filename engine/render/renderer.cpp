@@ -223,6 +223,21 @@ void main() {
 }
 )";
 
+// An eyepiece over the view: the round field reaches a little past the nearer pair of edges,
+// shading toward its rim, and nothing shows beyond it.
+constexpr const char* kLensFragment = R"(
+in vec2 vNdc;
+uniform vec2 uAspect;
+uniform float uStrength;
+out vec4 fragColor;
+void main() {
+    float r = length(vNdc * uAspect) / 1.12;
+    float rim = smoothstep(0.965, 1.0, r);
+    float shade = 0.6 * smoothstep(0.45, 0.965, r);
+    fragColor = vec4(0.0, 0.0, 0.0, clamp(max(rim, shade) * uStrength, 0.0, 1.0));
+}
+)";
+
 constexpr const char* kSkyFragment = R"(
 in vec2 vNdc;
 uniform vec3 uForward;
@@ -472,6 +487,8 @@ struct Renderer::Impl {
 
     GLuint sceneProgram = 0;
     GLuint skyProgram = 0;
+    GLuint lensProgram = 0;
+    GLint lensAspect = -1, lensStrength = -1;
     GLuint overlayProgram = 0;
     GLuint emptyVao = 0;
     GLuint whiteTexture = 0;
@@ -766,6 +783,7 @@ Renderer* Renderer::FindBySerial(std::uint64_t serial) {
 std::vector<Renderer::ShaderSource> Renderer::ShaderSources() {
     return {{"scene", kSceneVertex, WorldFragment(kSceneFragment)},
             {"sky", kSkyVertex, kSkyFragment},
+            {"lens", kSkyVertex, kLensFragment},
             {"overlay", kOverlayVertex, kOverlayFragment},
             {"shadow", kShadowVertex, kShadowFragment},
             {"billboard", kBillboardVertex, WorldFragment(kBillboardFragment)},
@@ -782,6 +800,9 @@ Renderer::Renderer(Window& window) : _window(window), _impl(std::make_unique<Imp
     };
     r.sceneProgram = link("scene");
     r.skyProgram = link("sky");
+    r.lensProgram = link("lens");
+    r.lensAspect = glGetUniformLocation(r.lensProgram, "uAspect");
+    r.lensStrength = glGetUniformLocation(r.lensProgram, "uStrength");
     r.overlayProgram = link("overlay");
 
     const GLuint sp = r.sceneProgram;
@@ -868,6 +889,7 @@ Renderer::~Renderer() {
     r.DestroyTarget();
     glDeleteProgram(r.sceneProgram);
     glDeleteProgram(r.skyProgram);
+    glDeleteProgram(r.lensProgram);
     glDeleteProgram(r.shadowProgram);
     r.DestroyShadowMap();
     glDeleteProgram(r.overlayProgram);
@@ -1508,7 +1530,24 @@ void Renderer::Render(const CameraView& camera) {
     }
     DrawWorldQuads(camera, view, viewProjection, frustum);
     DrawBillboards(camera, viewProjection, frustum);
+    if (camera.lens > 0.0f) DrawLens(std::min(camera.lens, 1.0f), vw, vh);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::DrawLens(float strength, int viewportWidth, int viewportHeight) {
+    const Impl& r = *_impl;
+    const float nearer = static_cast<float>(std::max(std::min(viewportWidth, viewportHeight), 1));
+    glUseProgram(r.lensProgram);
+    glUniform2f(r.lensAspect, static_cast<float>(viewportWidth) / nearer, static_cast<float>(viewportHeight) / nearer);
+    glUniform1f(r.lensStrength, strength);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(r.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++_stats.drawCalls;
 }
 
 void Renderer::BeginOverlay() {

@@ -227,6 +227,7 @@ private:
 
     void ResizeSceneTarget();
     void DrawSky(const CameraView& camera, int viewportWidth, int viewportHeight);
+    void DrawLens(float strength, int viewportWidth, int viewportHeight);
     void DrawShadowMap(const CameraView& camera, float aspect);
     void DrawBillboards(const CameraView& camera, const Mat4& viewProjection, const Frustum& frustum);
     void DrawWorldQuads(const CameraView& camera, const Mat4& view, const Mat4& viewProjection,

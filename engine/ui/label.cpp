@@ -3,6 +3,8 @@
 #include "engine/text/font_family.h"
 #include "engine/ui/rect_transform.h"
 
+#include <algorithm>
+
 namespace engine {
 
 void Label::set_text(std::string value) {
@@ -32,7 +34,8 @@ LayoutParams Label::layoutParams() const {
     p.fontSize = fontSize;
     if (const RectTransform* r = rectTransform()) {
         const UIRect local = r->rect();
-        p.boxWidth = local.width > 0 ? local.width : 0;
+        // Padding wider than the box leaves it a sliver, never the unbounded width of 0.
+        p.boxWidth = local.width > 0 ? std::max(local.width - 2 * std::max(padding, 0.0f), 1.0f) : 0;
         p.boxHeight = local.height > 0 ? local.height : 0;
     }
     p.horizontal = horizontalAlignment;

@@ -42,6 +42,8 @@ public:
     TextOverflow overflow = TextOverflow::Clip;
     // Shrink stops at this fraction of fontSize.
     float minShrink = 0.4f;
+    // Canvas units kept clear inside the left and right edges (a badge's icon sits in one).
+    float padding = 0;
 
     // The styled runs of the text (parsed again only when text, colour or richText changed).
     [[nodiscard]] const std::vector<TextRun>& runs() const;

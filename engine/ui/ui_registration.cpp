@@ -62,7 +62,8 @@ void Label::Register(TypeBuilder<Label>& t) {
         .Field("wordWrap", &Label::wordWrap)
         .Field("lineSpacing", &Label::lineSpacing)
         .Field("overflow", &Label::overflow)
-        .Field("minShrink", &Label::minShrink);
+        .Field("minShrink", &Label::minShrink)
+        .Field("padding", &Label::padding);
 }
 
 void TextMesh::Register(TypeBuilder<TextMesh>& t) {

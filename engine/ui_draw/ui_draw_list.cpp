@@ -236,7 +236,7 @@ void UiDrawList::EmitLabel(const Label& label) {
     const TextLayout& layout = LayoutFor(label);
     ++_stats.labels;
     // Layout boxes grow downwards from their top-left corner; the screen grows upwards.
-    const float left = r.x;
+    const float left = r.x + std::max(label.padding, 0.0f) * scale.x;
     const float top = r.y + r.height;
     const TextColor tint = label.tint;
     // The label's box in layout units; text beyond it is cut at its edges unless it may overflow.

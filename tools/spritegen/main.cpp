@@ -37,26 +37,30 @@ float Box(float x, float y, float halfW, float halfH) {
     return std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f)) + std::min(std::max(dx, dy), 0.0f);
 }
 
-bool Write(const std::filesystem::path& path, int size, const std::function<Paint(float, float)>& paint) {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4);
-    const float half = size * 0.5f;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const Paint p = paint(x + 0.5f - half, y + 0.5f - half);
+bool WriteSized(const std::filesystem::path& path, int width, int height, const std::function<Paint(float, float)>& paint) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+    const float halfW = width * 0.5f, halfH = height * 0.5f;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Paint p = paint(x + 0.5f - halfW, y + 0.5f - halfH);
             // White over a half-opaque black rim, kept as straight (not premultiplied) colour.
             const float rimAlpha = 0.55f * p.dark * (1.0f - p.white);
             const float alpha = p.white + rimAlpha;
             const float grey = alpha > 0.0f ? p.white / alpha : 1.0f;
-            std::uint8_t* px = rgba.data() + (static_cast<std::size_t>(y) * size + x) * 4;
+            std::uint8_t* px = rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
             px[0] = px[1] = px[2] = static_cast<std::uint8_t>(std::lround(grey * 255.0f));
             px[3] = static_cast<std::uint8_t>(std::lround(alpha * 255.0f));
         }
     }
-    if (stbi_write_png(path.c_str(), size, size, 4, rgba.data(), size * 4) == 0) {
+    if (stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) == 0) {
         std::fprintf(stderr, "spritegen: cannot write %s\n", path.c_str());
         return false;
     }
     return true;
+}
+
+bool Write(const std::filesystem::path& path, int size, const std::function<Paint(float, float)>& paint) {
+    return WriteSized(path, size, size, paint);
 }
 
 // The stick's base: a bold ring around a faint disc.
@@ -111,12 +115,16 @@ Paint FireButton(float x, float y) {
     return Button(x, y, d);
 }
 
-// Use: a cog.
+// Use: a hand reaching out, four fingers and a thumb over the palm (a cog read as settings).
 Paint UseButton(float x, float y) {
-    const float r = std::hypot(x, y);
-    const float a = std::atan2(y, x);
-    const float teeth = std::cos(a * 8.0f) > 0.3f ? 70.0f : 56.0f;
-    float d = std::max(r - teeth, 24.0f - r);
+    float d = Box(x - 4.0f, y - 22.0f, 34.0f, 30.0f) - 8.0f;
+    for (int i = 0; i < 4; ++i) {
+        const float fx = -30.0f + 20.0f * static_cast<float>(i);
+        const float tip = i == 0 || i == 3 ? -38.0f : -56.0f;
+        d = std::min(d, Segment(x, y, fx, 10.0f, fx, tip, 8.5f));
+    }
+    d = std::min(d, Segment(x, y, 38.0f, 34.0f, 64.0f, 0.0f, 9.0f));
+    d = std::min(d, Box(x - 4.0f, y - 66.0f, 28.0f, 12.0f));
     return Button(x, y, d);
 }
 
@@ -142,6 +150,55 @@ Paint DroneIcon(float x, float y) {
     for (float sx : {-1.0f, 1.0f})
         for (float sy : {-1.0f, 1.0f}) d = std::min(d, std::fabs(Circle(x - sx * 62.0f, y - sy * 62.0f, 26.0f)) - 5.0f);
     return {Cover(d), Cover(d - 4.0f)};
+}
+
+// The counters' badges: a dark plate (as the rim) with the kind's white silhouette at its left
+// end, where the count's number stands beside it. Pictures are 256 x 64; y grows downward.
+constexpr float kBadgeHalfW = 128.0f, kBadgeHalfH = 32.0f;
+constexpr float kBadgeIconX = -92.0f;
+
+Paint Badge(float x, float y, float icon) {
+    const float plate = Cover(Box(x, y, kBadgeHalfW - 14.0f, kBadgeHalfH - 14.0f) - 12.0f);
+    return {Cover(icon) * plate, plate};
+}
+
+// A tank side on: tracks with road wheels, a hull, a turret and a long barrel.
+Paint TankBadge(float x, float y) {
+    const float ix = x - kBadgeIconX, iy = y;
+    float d = Box(ix, iy - 9.0f, 27.0f, 6.0f) - 3.0f;
+    for (int i = 0; i < 5; ++i) d = std::max(d, -Circle(ix + 20.0f - 10.0f * static_cast<float>(i), iy - 9.0f, 3.0f));
+    d = std::min(d, Box(ix - 1.0f, iy + 1.0f, 24.0f, 4.0f));
+    d = std::min(d, Box(ix - 4.0f, iy + 9.0f, 11.0f, 4.0f) - 3.0f);
+    d = std::min(d, Segment(ix, iy, 6.0f, -9.0f, 38.0f, -12.0f, 2.2f));
+    return Badge(x, y, d);
+}
+
+// A carrier side on: a boat-shaped hull, a small turret and four wheels.
+Paint CarrierBadge(float x, float y) {
+    const float ix = x - kBadgeIconX, iy = y;
+    float d = Box(ix - 2.0f, iy + 1.0f, 24.0f, 6.0f) - 2.0f;
+    d = std::min(d, Segment(ix, iy, 20.0f, -6.0f, 31.0f, 1.0f, 4.5f));
+    d = std::min(d, Box(ix + 2.0f, iy + 12.0f, 6.0f, 3.0f) - 2.0f);
+    d = std::min(d, Segment(ix, iy, 6.0f, -12.0f, 24.0f, -13.0f, 1.6f));
+    for (int i = 0; i < 4; ++i) d = std::min(d, Circle(ix - 20.0f + 12.0f * static_cast<float>(i), iy - 10.0f, 5.5f));
+    return Badge(x, y, d);
+}
+
+// A soldier: helmeted head, body, legs apart, a rifle held across.
+Paint SoldierBadge(float x, float y) {
+    const float ix = (x - kBadgeIconX) / 1.25f, iy = y / 1.25f;
+    float d = Circle(ix, iy + 13.5f, 4.5f);
+    // The helmet: the upper half of a disc over the head.
+    d = std::min(d, std::max(Circle(ix, iy + 16.0f, 7.0f), iy + 16.0f));
+    d = std::min(d, Segment(ix, iy, 0.0f, -5.0f, 0.0f, 5.0f, 5.0f));
+    d = std::min(d, Segment(ix, iy, 0.0f, 6.0f, -6.0f, 20.0f, 2.8f));
+    d = std::min(d, Segment(ix, iy, 0.0f, 6.0f, 6.0f, 20.0f, 2.8f));
+    d = std::min(d, Segment(ix, iy, -11.0f, -3.0f, 15.0f, 8.0f, 1.7f));
+    return Badge(x, y, d * 1.25f);
+}
+
+bool WriteWide(const std::filesystem::path& path, const std::function<Paint(float, float)>& paint) {
+    return WriteSized(path, 256, 64, paint);
 }
 
 // The blocked placement preview's pattern: diagonal stripes, tinted ones between dark ones, so
@@ -196,6 +253,9 @@ int main(int argc, char** argv) {
     ok = Write(out / "button_take.png", 256, TakeButton) && ok;
     ok = Write(out / "button_exit.png", 256, ExitButton) && ok;
     ok = Write(out / "drone_warning.png", 256, DroneIcon) && ok;
+    ok = WriteWide(out / "badge_tank.png", TankBadge) && ok;
+    ok = WriteWide(out / "badge_carrier.png", CarrierBadge) && ok;
+    ok = WriteWide(out / "badge_soldier.png", SoldierBadge) && ok;
     ok = Write(materials / "preview_stripes.png", 64, Stripes) && ok;
     return ok ? 0 : 1;
 }

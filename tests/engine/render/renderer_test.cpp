@@ -91,6 +91,23 @@ TEST_F(RendererTest, BoxOverGroundUnderSky) {
     EXPECT_EQ(renderer->stats().instances, 2);
 }
 
+TEST_F(RendererTest, AnEyepieceShowsARoundFieldDarkeningToBlackBeyondIt) {
+    camera.lens = 1;
+    const Image image = Frame({{inFront, red}});
+    camera.lens = 0;
+    const Rgb centre = At(image, 0.5f, 0.5f);
+    EXPECT_TRUE(Looks(IsRed(centre), centre, "the red box, untouched in the middle"));
+    for (const auto& [fx, fy] : {std::pair{0.02f, 0.02f}, std::pair{0.98f, 0.5f}, std::pair{0.02f, 0.98f}}) {
+        const Rgb c = At(image, fx, fy);
+        EXPECT_TRUE(Looks(c.r < 8 && c.g < 8 && c.b < 8, c, "black beyond the field")) << fx << ", " << fy;
+    }
+    // Inside the field toward its rim the sky is shaded, not gone.
+    const Rgb rim = At(image, 0.5f, 0.04f), open = At(Frame({{inFront, red}}), 0.5f, 0.04f);
+    EXPECT_LT(rim.b, open.b - 20);
+    EXPECT_GT(rim.b, 10);
+    EXPECT_EQ(renderer->stats().drawCalls, 2) << "without a lens, no extra pass";
+}
+
 TEST_F(RendererTest, MaterialColourChangesBetweenFrames) {
     EXPECT_TRUE(IsRed(At(Frame({{inFront, red}}), 0.5f, 0.5f)));
     const Image image = Frame({{inFront, green}});

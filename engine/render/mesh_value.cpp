@@ -178,6 +178,17 @@ Json Canonical(const Json& d, const std::string& source) {
             throw Error(source + ": mesh 'roof': the front and back insets are shares from 0 to 0.45");
         out["roof"] = {DataWriter::Float(roof.x), DataWriter::Float(roof.y), DataWriter::Float(roof.z)};
         out["pillar"] = DataWriter::Float(Positive(Number(d, "pillar", 0.06f, source), "pillar", source));
+    } else if (shape == "ruin") {
+        allow({"size", "broken", "seed"});
+        const Vec3 size = Triple(d, "size", Vec3(4, 3, 0.4f), source);
+        Positive(size.x, "size", source);
+        Positive(size.y, "size", source);
+        Positive(size.z, "size", source);
+        out["size"] = {DataWriter::Float(size.x), DataWriter::Float(size.y), DataWriter::Float(size.z)};
+        const float broken = Number(d, "broken", 0.5f, source);
+        if (!(broken >= 0 && broken <= 0.95f)) throw Error(source + ": mesh 'broken': a share of the height from 0 to 0.95");
+        out["broken"] = DataWriter::Float(broken);
+        out["seed"] = Count(d, "seed", 1, 0, 1 << 30, source);
     } else if (shape == "wheel") {
         allow({"radius", "width", "treads", "segments"});
         out["radius"] = DataWriter::Float(Positive(Number(d, "radius", 0.4f, source), "radius", source));
@@ -200,7 +211,7 @@ Json Canonical(const Json& d, const std::string& source) {
         if (!(std::abs(length - 1) < 1e-3f)) throw Error(source + ": mesh 'turn': a unit quaternion (x, y, z, w)");
         out["turn"] = FloatRow(turn);
     } else {
-        throw Error(source + ": mesh: unknown shape '" + shape + "' (box, hull, plane, cylinder, cone, sphere, capsule, tuft, figure, cabin, wheel)");
+        throw Error(source + ": mesh: unknown shape '" + shape + "' (box, hull, plane, cylinder, cone, sphere, capsule, tuft, figure, cabin, wheel, ruin)");
     }
     return out;
 }
@@ -237,6 +248,9 @@ std::shared_ptr<Mesh> Build(const Json& c) {
                                                 c["sill"].get<float>(), {r[0].get<float>(), r[1].get<float>(), r[2].get<float>()},
                                                 c["pillar"].get<float>()));
     }
+    if (shape == "ruin")
+        return std::make_shared<Mesh>(RuinMesh({c["size"][0].get<float>(), c["size"][1].get<float>(), c["size"][2].get<float>()},
+                                               c["broken"].get<float>(), c["seed"].get<std::uint32_t>()));
     if (shape == "wheel")
         return std::make_shared<Mesh>(WheelMesh(c["radius"].get<float>(), c["width"].get<float>(), c["treads"].get<int>(), c["segments"].get<int>()));
     if (shape == "tuft")

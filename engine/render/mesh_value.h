@@ -14,6 +14,8 @@
 //     {"shape": "cabin", "size": [1.6, 0.85, 2.2], "sill": 0.3, "roof": [1, 0, 0], "pillar": 0.06}
 //         (a car's cabin round open windows: panels up to the sill, a share of the height,
 //         pillars, and a roof face narrowed and pulled in like a hull's top)
+//     {"shape": "ruin", "size": [9, 3.2, 0.5], "broken": 0.5, "seed": 1}
+//         (a wall along x whose columns are broken off down to `broken` of its height, seeded)
 //     {"shape": "wheel", "radius": 0.4, "width": 0.25, "treads": 16, "segments": 20}
 //         (a tyre along y with tread blocks, a hub and wheel nuts)
 //     {"shape": "figure", "part": "legs", "pose": [0, 0, 0, 0, 0, 0], "at": [0, 0.45, 0], "turn": [0, 0, 0, 1]}

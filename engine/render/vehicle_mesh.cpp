@@ -1,5 +1,6 @@
 #include "engine/render/vehicle_mesh.h"
 
+#include "engine/math/bit_mix.h"
 #include "engine/render/mesh_frame.h"
 
 #include <algorithm>
@@ -48,6 +49,33 @@ MeshData CabinMesh(Float3 size, float sill, HullFace roof, float pillar) {
             Append(mesh, MeshData::Box(t, mesh_frame::Length(mesh_frame::Sub(high, low)), t), Between(low, high));
         }
     Append(mesh, MeshData::Box(2 * roofW, t, roofFront - roofBack), Frame{.origin = {0, roofY, (roofFront + roofBack) / 2}});
+    mesh.ComputeBounds();
+    return mesh;
+}
+
+MeshData RuinMesh(Float3 size, float broken, std::uint32_t seed) {
+    const float w = size.x / 2, h = size.y / 2;
+    const int columns = std::clamp(static_cast<int>(std::lround(size.x / 0.5f)), 1, MeshData::kMaxSegments);
+    const float step = size.x / static_cast<float>(columns);
+    const float loss = std::clamp(broken, 0.0f, 0.95f);
+    MeshData mesh;
+    for (int i = 0; i < columns; ++i) {
+        const std::uint32_t mix = MixBits(seed * 0x9e3779b9u + static_cast<std::uint32_t>(i));
+        const float share = static_cast<float>(mix & 0xffffu) / 65535.0f;
+        // Neighbours break alike (a column leans on the next), so the edge is ragged, not noise.
+        const float neighbour = static_cast<float>(MixBits(seed * 0x9e3779b9u + static_cast<std::uint32_t>(i + 1)) & 0xffffu) / 65535.0f;
+        const float top = -h + size.y * (1.0f - loss * (0.65f * share + 0.35f * neighbour));
+        const float x = -w + step * (static_cast<float>(i) + 0.5f);
+        // A window where a high column has one: open from 40% to 75% of the full height.
+        const bool window = ((mix >> 16) % 5u) == 0u && top > -h + size.y * 0.8f;
+        if (window) {
+            const float sill = -h + size.y * 0.4f, lintel = -h + size.y * 0.75f;
+            Append(mesh, MeshData::Box(step, sill + h, size.z), Frame{.origin = {x, (-h + sill) / 2, 0}});
+            Append(mesh, MeshData::Box(step, top - lintel, size.z), Frame{.origin = {x, (lintel + top) / 2, 0}});
+        } else {
+            Append(mesh, MeshData::Box(step, top + h, size.z), Frame{.origin = {x, (-h + top) / 2, 0}});
+        }
+    }
     mesh.ComputeBounds();
     return mesh;
 }

@@ -1,12 +1,15 @@
 // A cabin's windows are open from the driver's seat and its panels and roof show their inner
-// faces there; a wheel is a closed tyre of its radius with its hub and nuts standing out.
+// faces there; a wheel is a closed tyre of its radius with its hub and nuts standing out; a
+// ruined wall keeps its box and breaks off raggedly, the same way for the same seed.
 #include "engine/render/vehicle_mesh.h"
 
 #include "tests/support/mesh_checks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -71,6 +74,40 @@ TEST(WheelMesh, IsATyreOfItsRadiusWithTheHubStandingOut) {
     // Without treads the tyre is smooth and a little smaller.
     const engine::MeshData smooth = engine::WheelMesh(0.38f, 0.25f, 0, 20);
     EXPECT_LT(std::max(smooth.bounds.max.x, smooth.bounds.max.z), 0.36f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RuinMesh, ABrokenWallKeepsItsFootprintAndARaggedSeededTop) {
+    const engine::MeshData wall = engine::RuinMesh({9, 3.2f, 0.5f}, 0.55f, 3);
+    EXPECT_EQ(testing_support::InwardFacing(wall), 0);
+    // Standing on the ground of its box, as long and thick as the box, never above it.
+    EXPECT_NEAR(wall.bounds.min.y, -1.6f, 1e-4f);
+    EXPECT_LE(wall.bounds.max.y, 1.6f + 1e-4f);
+    EXPECT_NEAR(wall.bounds.min.x, -4.5f, 1e-4f);
+    EXPECT_NEAR(wall.bounds.max.x, 4.5f, 1e-4f);
+    EXPECT_NEAR(wall.bounds.max.z, 0.25f, 1e-4f);
+    // Looking down along the wall's length, the top is at many heights, none below the break.
+    std::vector<float> tops;
+    for (float x = -4.25f; x < 4.5f; x += 0.5f) {
+        const auto meet = testing_support::FirstMeet(wall, {x, 5, 0}, {0, -1, 0});
+        ASSERT_TRUE(meet) << x;
+        tops.push_back(5 - meet->distance);
+    }
+    const auto [low, high] = std::minmax_element(tops.begin(), tops.end());
+    EXPECT_GT(*high - *low, 0.5f);
+    EXPECT_GE(*low, -1.6f + 3.2f * 0.45f - 1e-3f);
+    // The same seed builds the same wall; another seed another.
+    EXPECT_EQ(engine::RuinMesh({9, 3.2f, 0.5f}, 0.55f, 3).positions.size(), wall.positions.size());
+    const engine::MeshData again = engine::RuinMesh({9, 3.2f, 0.5f}, 0.55f, 3), other = engine::RuinMesh({9, 3.2f, 0.5f}, 0.55f, 4);
+    bool same = true, differs = false;
+    for (std::size_t i = 0; i < wall.positions.size(); ++i) same = same && wall.positions[i].y == again.positions[i].y;
+    for (std::size_t i = 0; i < std::min(wall.positions.size(), other.positions.size()); ++i)
+        differs = differs || wall.positions[i].y != other.positions[i].y;
+    EXPECT_TRUE(same);
+    EXPECT_TRUE(differs || other.positions.size() != wall.positions.size());
 }
 
 }  // namespace

@@ -133,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RuntimeBrokenMesh,
                                            BrokenMesh{"CabinRoofPastMiddle", R"({"shape": "cabin", "roof": [1, 0.5, 0]})", "insets are shares"},
                                            BrokenMesh{"WheelWithoutWidth", R"({"shape": "wheel", "width": 0})", "more than 0"},
                                            BrokenMesh{"WheelOfAThousandTreads", R"({"shape": "wheel", "treads": 1000})", "from 0 to 64"},
+                                           BrokenMesh{"RuinBrokenToTheGround", R"({"shape": "ruin", "broken": 1})", "from 0 to 0.95"},
                                            BrokenMesh{"MissingFile", R"("meshes/Nothing")", "no asset 'meshes/Nothing'"},
                                            // A file's JSON error says where it breaks.
                                            BrokenMesh{"TornFile", R"("meshes/Torn")", "not valid JSON: [json.exception.parse_error.101] parse error at line 3, column"},

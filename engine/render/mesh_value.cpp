@@ -98,6 +98,24 @@ float Positive(float v, const char* key, const std::string& source) {
     return v;
 }
 
+// A box's edge lengths under "size", each more than 0, written into `out` as read.
+void BoxSize(const Json& d, Vec3 fallback, const std::string& source, Json& out) {
+    const Vec3 size = Triple(d, "size", fallback, source);
+    Positive(size.x, "size", source);
+    Positive(size.y, "size", source);
+    Positive(size.z, "size", source);
+    out["size"] = {DataWriter::Float(size.x), DataWriter::Float(size.y), DataWriter::Float(size.z)};
+}
+
+// A narrowed, pulled-in face under `key` (width share, front and back insets), into `out`.
+void Face(const Json& d, const char* key, const std::string& source, Json& out) {
+    const Vec3 f = Triple(d, key, Vec3(1, 0, 0), source);
+    if (!(f.x > 0 && f.x <= 1)) throw Error(source + ": mesh '" + key + "': the width is a share from above 0 to 1");
+    if (!(f.y >= 0 && f.y <= 0.45f) || !(f.z >= 0 && f.z <= 0.45f))
+        throw Error(source + ": mesh '" + key + "': the front and back insets are shares from 0 to 0.45");
+    out[key] = {DataWriter::Float(f.x), DataWriter::Float(f.y), DataWriter::Float(f.z)};
+}
+
 // The description with every key filled in, so equal shapes compare equal as text.
 Json Canonical(const Json& d, const std::string& source) {
     if (!d.is_object()) throw Error(source + ": a mesh is an asset path or an object with a \"shape\"");
@@ -114,25 +132,11 @@ Json Canonical(const Json& d, const std::string& source) {
     };
     if (shape == "box") {
         allow({"size"});
-        const Vec3 size = Triple(d, "size", Vec3::one(), source);
-        Positive(size.x, "size", source);
-        Positive(size.y, "size", source);
-        Positive(size.z, "size", source);
-        out["size"] = {DataWriter::Float(size.x), DataWriter::Float(size.y), DataWriter::Float(size.z)};
+        BoxSize(d, Vec3::one(), source, out);
     } else if (shape == "hull") {
         allow({"size", "top", "bottom"});
-        const Vec3 size = Triple(d, "size", Vec3::one(), source);
-        Positive(size.x, "size", source);
-        Positive(size.y, "size", source);
-        Positive(size.z, "size", source);
-        out["size"] = {DataWriter::Float(size.x), DataWriter::Float(size.y), DataWriter::Float(size.z)};
-        for (const char* face : {"top", "bottom"}) {
-            const Vec3 f = Triple(d, face, Vec3(1, 0, 0), source);
-            if (!(f.x > 0 && f.x <= 1)) throw Error(source + ": mesh '" + face + "': the width is a share from above 0 to 1");
-            if (!(f.y >= 0 && f.y <= 0.45f) || !(f.z >= 0 && f.z <= 0.45f))
-                throw Error(source + ": mesh '" + face + "': the front and back insets are shares from 0 to 0.45");
-            out[face] = {DataWriter::Float(f.x), DataWriter::Float(f.y), DataWriter::Float(f.z)};
-        }
+        BoxSize(d, Vec3::one(), source, out);
+        for (const char* face : {"top", "bottom"}) Face(d, face, source, out);
     } else if (shape == "plane") {
         allow({"size", "subdivisions"});
         out["size"] = DataWriter::Float(Positive(Number(d, "size", 10.0f, source), "size", source));
@@ -164,27 +168,15 @@ Json Canonical(const Json& d, const std::string& source) {
         out["spread"] = DataWriter::Float(Positive(Number(d, "spread", 0.14f, source), "spread", source));
     } else if (shape == "cabin") {
         allow({"size", "sill", "roof", "pillar"});
-        const Vec3 size = Triple(d, "size", Vec3::one(), source);
-        Positive(size.x, "size", source);
-        Positive(size.y, "size", source);
-        Positive(size.z, "size", source);
-        out["size"] = {DataWriter::Float(size.x), DataWriter::Float(size.y), DataWriter::Float(size.z)};
+        BoxSize(d, Vec3::one(), source, out);
         const float sill = Number(d, "sill", 0.3f, source);
         if (!(sill >= 0 && sill <= 0.9f)) throw Error(source + ": mesh 'sill': a share of the height from 0 to 0.9");
         out["sill"] = DataWriter::Float(sill);
-        const Vec3 roof = Triple(d, "roof", Vec3(1, 0, 0), source);
-        if (!(roof.x > 0 && roof.x <= 1)) throw Error(source + ": mesh 'roof': the width is a share from above 0 to 1");
-        if (!(roof.y >= 0 && roof.y <= 0.45f && roof.z >= 0 && roof.z <= 0.45f))
-            throw Error(source + ": mesh 'roof': the front and back insets are shares from 0 to 0.45");
-        out["roof"] = {DataWriter::Float(roof.x), DataWriter::Float(roof.y), DataWriter::Float(roof.z)};
+        Face(d, "roof", source, out);
         out["pillar"] = DataWriter::Float(Positive(Number(d, "pillar", 0.06f, source), "pillar", source));
     } else if (shape == "ruin") {
         allow({"size", "broken", "seed"});
-        const Vec3 size = Triple(d, "size", Vec3(4, 3, 0.4f), source);
-        Positive(size.x, "size", source);
-        Positive(size.y, "size", source);
-        Positive(size.z, "size", source);
-        out["size"] = {DataWriter::Float(size.x), DataWriter::Float(size.y), DataWriter::Float(size.z)};
+        BoxSize(d, Vec3(4, 3, 0.4f), source, out);
         const float broken = Number(d, "broken", 0.5f, source);
         if (!(broken >= 0 && broken <= 0.95f)) throw Error(source + ": mesh 'broken': a share of the height from 0 to 0.95");
         out["broken"] = DataWriter::Float(broken);

@@ -81,4 +81,29 @@ TEST_F(RuntimeSpriteTest, HudSpritesAreShippedAsTintableWhiteOnClear) {
     }
 }
 
+TEST_F(RuntimeSpriteTest, CounterBadgesAreADarkPlateWithTheSilhouetteAtTheLeftEnd) {
+    for (const char* name : {"badge_tank", "badge_carrier", "badge_soldier"}) {
+        SCOPED_TRACE(name);
+        const std::shared_ptr<engine::Sprite> sprite = engine::Sprite::Load(name);
+        ASSERT_NE(sprite, nullptr) << "the build draws it into its content folder";
+        ASSERT_EQ(sprite->width(), 4 * sprite->height());
+        const engine::Image& image = sprite->image();
+        EXPECT_EQ(image.pixel(0, 0)[3], 0) << "rounded corners";
+        // The plate's middle, where the number stands, is dark and half clear; the icon's white
+        // is all within the left three eighths, which the label's padding keeps free of text.
+        const auto* middle = image.pixel(image.width * 5 / 8, image.height / 2);
+        EXPECT_LT(middle[0], 40);
+        EXPECT_GT(middle[3], 60);
+        EXPECT_LT(middle[3], 200);
+        int whiteLeft = 0, whiteElsewhere = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const auto* p = image.pixel(x, y);
+                if (p[0] > 200 && p[3] > 200) ++(x < image.width * 3 / 8 ? whiteLeft : whiteElsewhere);
+            }
+        EXPECT_GT(whiteLeft, 150);
+        EXPECT_EQ(whiteElsewhere, 0);
+    }
+}
+
 }  // namespace

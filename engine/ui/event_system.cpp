@@ -640,8 +640,15 @@ void EventSystem::MovePadAxis(int64_t id, float value) {
         if (held == _triggerHeld[slot][t]) return;
         _triggerHeld[slot][t] = held;
         const KeyCode key = PadKey(t == 0 ? PadButton::LeftTrigger : PadButton::RightTrigger, slot);
-        if (held) PressKey(key);
-        else ReleaseKey(key);
+        if (held) {
+            PressKey(key);
+            _keysPressedNow.push_back(key);
+        } else if (std::find(_keysPressedNow.begin(), _keysPressedNow.end(), key) != _keysPressedNow.end()) {
+            // Pulled and let go within one frame: held for that frame, like a tapped key.
+            Queue(EventType::KeyUp, 0, {}, key);
+        } else {
+            ReleaseKey(key);
+        }
         return;
     }
     if (axis == PadAxis::LeftX || axis == PadAxis::LeftY) {

@@ -173,6 +173,15 @@ TEST_F(GameControllersTest, TriggerFiresAndFaceButtonsPressTheirControls) {
     Press(pad, PadButton::B, false);
     Frame();
     EXPECT_EQ(clicks, (Strings{"Fire", "Use", "Exit"}));
+    (void)Take();
+
+    // A trigger pulled and let go between two frames is held for one frame, as a tapped key is.
+    events.PadAxisMoved(0, PadAxis::RightTrigger, 1.0f);
+    events.PadAxisMoved(0, PadAxis::RightTrigger, 0.0f);
+    Frame();
+    EXPECT_EQ(Take(), (Strings{"Fire.Down"}));
+    Frame();
+    EXPECT_EQ(Take(), (Strings{"Fire.Up", "Fire.Click"}));
 }
 
 TEST_F(GameControllersTest, AMenuIsDrivenWithTheDpadAndConfirm) {

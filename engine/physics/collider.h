@@ -77,9 +77,12 @@ public:
 // A convex hull in the object's own space (centre is not applied), scaled with the object. It is
 // built around the first of these that is there: `sharedMesh`; the points given to SetPoints;
 // the mesh of a MeshRenderer on the same object, taken when the collider activates. With none
-// of them it logs an error naming its object and collides with nothing.
+// of them it logs an error naming its object and collides with nothing. A static one that is not
+// `convex` is the mesh's own triangles instead (the ground's relief, whose hull would fill its
+// valleys); a body cannot move such a surface, so on a body it stays a hull and says so once.
 class MeshCollider final : public Collider {
 public:
+    bool convex = true;
     // How a collider finds its object's own mesh. Physics cannot name the renderer's types, so
     // the runtime installs this; without one a collider has only what it is given.
     using MeshLookup = std::shared_ptr<MeshGeometry> (*)(const GameObject& object);
@@ -108,6 +111,14 @@ private:
     std::shared_ptr<MeshGeometry> _ownMesh;
     // The missing hull was reported; cleared once it has one, so each loss is told once.
     bool _reportedEmpty = false;
+    bool _reportedConcaveBody = false;
 };
+
+template <typename T>
+class TypeBuilder;
+// Declared here, not only beside the other physics registrations, because the runtime adds a
+// field to the collider's type from another file: every file that names the type must see the
+// same registration, or the program may keep a copy of the type without its fields.
+void RegisterType(TypeBuilder<MeshCollider>& t);
 
 }  // namespace engine

@@ -125,7 +125,10 @@ void RegisterType(TypeBuilder<CapsuleCollider>& t) {
 
 // The hull's points are the data; the shape rebuilds when they are set.
 void RegisterType(TypeBuilder<MeshCollider>& t) {
-    t.Name("MeshCollider").Base<Collider>().Property("points", &MeshCollider::points, &MeshCollider::SetPoints);
+    t.Name("MeshCollider")
+        .Base<Collider>()
+        .Field("convex", &MeshCollider::convex)
+        .Property("points", &MeshCollider::points, &MeshCollider::SetPoints);
 }
 
 void RegisterType(TypeBuilder<WheelCollider>& t) {

@@ -338,6 +338,7 @@ struct PhysicsWorld::Impl {
     // A collider rebuilt for another reason (its body, the layer matrix) still has no hull: say so
     // once until it gets one.
     static void ReportNoHull(MeshCollider& mesh, bool fromMesh, size_t count);
+    static void ReportNoSurface(MeshCollider& mesh, const char* why);
 
     // Where the collider's shape sits in the world (meshes ignore the centre).
     static void ShapePose(const Collider& c, Vec3& position, Quat& rotation);

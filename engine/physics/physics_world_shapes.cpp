@@ -9,6 +9,54 @@
 #include <algorithm>
 
 namespace engine {
+namespace {
+
+// The triangles a surface shape reads; Bullet's shape only points at them, so they live beside
+// it and are made first.
+struct SurfaceTriangles {
+    std::vector<int> indices;
+    std::vector<btScalar> vertices;
+    btTriangleIndexVertexArray array;
+
+    SurfaceTriangles(const std::vector<Vec3>& points, const std::vector<uint32_t>& triangles, Vec3 signedScale) {
+        vertices.reserve(points.size() * 3);
+        for (const Vec3& p : points) {
+            const btVector3 v = ToBt(Vec3::Scale(p, signedScale));
+            vertices.insert(vertices.end(), {v.x(), v.y(), v.z()});
+        }
+        // Mirroring z at the Bullet edge turns each triangle over, and so does a mirrored
+        // scale; the order is swapped back so Bullet's faces point out of the ground too.
+        const bool flip = signedScale.x * signedScale.y * signedScale.z > 0;
+        indices.reserve(triangles.size());
+        for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+            const int a = static_cast<int>(triangles[i]), b = static_cast<int>(triangles[i + 1]),
+                      c = static_cast<int>(triangles[i + 2]);
+            indices.insert(indices.end(), {a, flip ? c : b, flip ? b : c});
+        }
+        btIndexedMesh part;
+        part.m_numTriangles = static_cast<int>(indices.size() / 3);
+        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices.data());
+        part.m_triangleIndexStride = 3 * sizeof(int);
+        part.m_numVertices = static_cast<int>(points.size());
+        part.m_vertexBase = reinterpret_cast<const unsigned char*>(vertices.data());
+        part.m_vertexStride = 3 * sizeof(btScalar);
+        array.addIndexedMesh(part, PHY_INTEGER);
+    }
+};
+
+class SurfaceShape final : private SurfaceTriangles, public btBvhTriangleMeshShape {
+public:
+    SurfaceShape(const std::vector<Vec3>& points, const std::vector<uint32_t>& triangles, Vec3 signedScale)
+        : SurfaceTriangles(points, triangles, signedScale), btBvhTriangleMeshShape(&array, true, true) {}
+};
+
+// Whether every index names one of the points, so Bullet never reads past them.
+bool TrianglesFit(const std::vector<uint32_t>& triangles, size_t pointCount) {
+    return triangles.size() >= 3 && triangles.size() % 3 == 0 &&
+           std::all_of(triangles.begin(), triangles.end(), [pointCount](uint32_t i) { return i < pointCount; });
+}
+
+}  // namespace
 
 ShapeKey PhysicsWorld::Impl::KeyOf(const Collider& c, const Actor& a) const {
     ShapeKey k;
@@ -25,6 +73,7 @@ ShapeKey PhysicsWorld::Impl::KeyOf(const Collider& c, const Actor& a) const {
         case Collider::Kind::Mesh: {
             const auto& mesh = static_cast<const MeshCollider&>(c);
             k.revision = mesh.revision();
+            k.dims = {mesh.convex ? 1.0f : 0.0f, 0, 0};
             k.geometry = mesh.hullMesh();
             k.geometryRevision = k.geometry ? k.geometry->geometryRevision() : 0;
             break;
@@ -59,7 +108,7 @@ bool PhysicsWorld::Impl::KeyCurrent(const Collider& c, const Actor& a, const Sha
         }
         case Collider::Kind::Mesh: {
             const auto& mesh = static_cast<const MeshCollider&>(c);
-            if (mesh.revision() != k.revision) return false;
+            if (mesh.revision() != k.revision || (mesh.convex ? 1.0f : 0.0f) != k.dims.x) return false;
             const MeshGeometry* geometry = mesh.hullMesh().get();
             if (geometry != k.geometry.get()) return false;
             if (geometry && geometry->geometryRevision() != k.geometryRevision) return false;
@@ -116,6 +165,19 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::MakeShape(const Collider& 
                 return nullptr;
             }
             mesh._reportedEmpty = false;
+            if (!mesh.convex) {
+                if (c.attachedRigidbody() == nullptr && !c.isTrigger) {
+                    std::vector<uint32_t> triangles;
+                    if (geometry) geometry->GetTriangles(triangles);
+                    if (TrianglesFit(triangles, points.size())) {
+                        shape = std::make_unique<SurfaceShape>(points, triangles, c.transform()->lossyScale());
+                        break;
+                    }
+                    ReportNoSurface(mesh, "it has no whole triangles");
+                } else {
+                    ReportNoSurface(mesh, "only a static, solid collider can be one");
+                }
+            }
             shape = MakeHull(points, c.transform()->lossyScale());
             break;
         }
@@ -156,6 +218,12 @@ void PhysicsWorld::Impl::ReportNoHull(MeshCollider& mesh, bool fromMesh, size_t 
         Log::Error("MeshCollider on '{}': no mesh (none set, no MeshRenderer mesh on the object) and no points; it collides "
                    "with nothing",
                    mesh.name());
+}
+
+void PhysicsWorld::Impl::ReportNoSurface(MeshCollider& mesh, const char* why) {
+    if (mesh._reportedConcaveBody) return;
+    mesh._reportedConcaveBody = true;
+    Log::Warning("MeshCollider on '{}': not convex, but {}; it collides as its hull", mesh.name(), why);
 }
 
 void PhysicsWorld::Impl::ShapePose(const Collider& c, Vec3& position, Quat& rotation) {

@@ -22,6 +22,8 @@ void Mesh::GetPositions(std::vector<Vec3>& out) const {
     for (const Float3& p : _data.positions) out.emplace_back(p.x, p.y, p.z);
 }
 
+void Mesh::GetTriangles(std::vector<uint32_t>& out) const { out.assign(_data.indices.begin(), _data.indices.end()); }
+
 void Mesh::Release() {
     if (Renderer* r = _gpu.owner()) r->DestroyMesh(_gpu.handle);
     _gpu = {};
@@ -65,6 +67,10 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments, int rings) {
 std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int segments, int rings) {
     return std::make_shared<Mesh>(MeshData::Capsule(radius, height, segments, rings), "Capsule");
 }
+std::shared_ptr<Mesh> Mesh::Terrain(const TerrainRelief& relief) {
+    return std::make_shared<Mesh>(MeshData::Terrain(relief), "Terrain");
+}
+
 std::shared_ptr<Mesh> Mesh::TerrainPatch(float sizeX, float sizeZ, int resolution,
                                          const std::function<float(float, float)>& height) {
     return std::make_shared<Mesh>(MeshData::TerrainPatch(sizeX, sizeZ, resolution, height), "TerrainPatch");

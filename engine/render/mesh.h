@@ -35,6 +35,7 @@ public:
     [[nodiscard]] const Aabb& bounds() const { return _data.bounds; }
 
     void GetPositions(std::vector<Vec3>& out) const override;
+    void GetTriangles(std::vector<uint32_t>& out) const override;
     // Bumped by set_data.
     [[nodiscard]] uint32_t geometryRevision() const override { return _revision; }
 
@@ -51,6 +52,7 @@ public:
     [[nodiscard]] static std::shared_ptr<Mesh> Tuft(int blades = 7, float height = 0.35f, float width = 0.035f, float spread = 0.14f);
     [[nodiscard]] static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.0f, int segments = 24,
                                                        int rings = 16);
+    [[nodiscard]] static std::shared_ptr<Mesh> Terrain(const TerrainRelief& relief);
     [[nodiscard]] static std::shared_ptr<Mesh> TerrainPatch(float sizeX, float sizeZ, int resolution,
                                                             const std::function<float(float, float)>& height);
 

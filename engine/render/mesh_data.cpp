@@ -318,6 +318,13 @@ MeshData MeshData::TerrainPatch(float sizeX, float sizeZ, int resolution,
     return Grid(0, 0, sizeX, sizeZ, cells, height);
 }
 
+MeshData MeshData::Terrain(const TerrainRelief& relief) {
+    const int cells = InRange(relief.cells, 1, kMaxSubdivisions, "terrain cells");
+    const float half = relief.size / 2;
+    return Grid(-half, -half, relief.size, relief.size, cells,
+                [&relief](float x, float z) { return relief.HeightAt(x, z); });
+}
+
 void MeshData::ComputeBounds() {
     if (positions.empty()) {
         bounds = {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/terrain_relief.h"
 #include "engine/render/types.h"
 
 #include <cstdint>
@@ -57,6 +58,10 @@ struct MeshData {
     // past the edges too, so neighbouring patches join without a seam in the shading.
     [[nodiscard]] static MeshData TerrainPatch(float sizeX, float sizeZ, int resolution,
                                                const std::function<float(float, float)>& height);
+
+    // The ground of a whole map: `relief.cells` square cells a side over `relief.size` metres,
+    // centred, each vertex at the relief's height; [Limit: cells from 1 to kMaxSubdivisions].
+    [[nodiscard]] static MeshData Terrain(const TerrainRelief& relief);
 
     // Recomputes bounds from the positions (empty mesh: a zero box).
     void ComputeBounds();

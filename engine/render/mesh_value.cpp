@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <unordered_map>
 
@@ -42,6 +43,7 @@ std::unordered_map<const Mesh*, Known>& ByAddress() {
 constexpr int kMaxSegments = MeshData::kMaxSegments;
 constexpr int kMaxRings = MeshData::kMaxRings;
 constexpr int kMaxSubdivisions = MeshData::kMaxSubdivisions;
+constexpr size_t kMaxFlats = 64;
 
 float Number(const Json& d, const char* key, float fallback, const std::string& source) {
     auto it = d.find(key);
@@ -114,6 +116,11 @@ void Face(const Json& d, const char* key, const std::string& source, Json& out) 
     if (!(f.y >= 0 && f.y <= 0.45f) || !(f.z >= 0 && f.z <= 0.45f))
         throw Error(source + ": mesh '" + key + "': the front and back insets are shares from 0 to 0.45");
     out[key] = {DataWriter::Float(f.x), DataWriter::Float(f.y), DataWriter::Float(f.z)};
+}
+
+float NotNegative(float v, const char* key, const std::string& source) {
+    if (!(v >= 0)) throw Error(source + ": mesh '" + key + "': must be 0 or more");
+    return v;
 }
 
 // The description with every key filled in, so equal shapes compare equal as text.
@@ -202,8 +209,36 @@ Json Canonical(const Json& d, const std::string& source) {
         const float length = std::sqrt(turn[0] * turn[0] + turn[1] * turn[1] + turn[2] * turn[2] + turn[3] * turn[3]);
         if (!(std::abs(length - 1) < 1e-3f)) throw Error(source + ": mesh 'turn': a unit quaternion (x, y, z, w)");
         out["turn"] = FloatRow(turn);
+    } else if (shape == "terrain") {
+        allow({"size", "cells", "relief", "wavelength", "seed", "rise", "riseDistance", "margin", "flats"});
+        out["size"] = DataWriter::Float(Positive(Number(d, "size", 800.0f, source), "size", source));
+        out["cells"] = Count(d, "cells", 100, 1, kMaxSubdivisions, source);
+        out["relief"] = DataWriter::Float(NotNegative(Number(d, "relief", 0.0f, source), "relief", source));
+        out["wavelength"] = DataWriter::Float(Positive(Number(d, "wavelength", 160.0f, source), "wavelength", source));
+        out["seed"] = Count(d, "seed", 1, 0, std::numeric_limits<int>::max(), source);
+        out["rise"] = DataWriter::Float(NotNegative(Number(d, "rise", 0.0f, source), "rise", source));
+        out["riseDistance"] = DataWriter::Float(Positive(Number(d, "riseDistance", 200.0f, source), "riseDistance", source));
+        out["margin"] = DataWriter::Float(Positive(Number(d, "margin", 40.0f, source), "margin", source));
+        Json flats = Json::array();
+        if (auto it = d.find("flats"); it != d.end()) {
+            // Every vertex measures itself against every flat: a long list would stall the load.
+            if (!it->is_array() || it->size() > kMaxFlats)
+                throw Error(fmt::format("{}: mesh 'flats': expected a list of at most {} rectangles", source, kMaxFlats));
+            for (const Json& f : *it) {
+                if (!f.is_object()) throw Error(source + ": mesh 'flats': a rectangle is {\"x\", \"z\", \"halfX\", \"halfZ\"}");
+                for (auto k = f.begin(); k != f.end(); ++k)
+                    if (k.key() != "x" && k.key() != "z" && k.key() != "halfX" && k.key() != "halfZ")
+                        throw Error(source + ": mesh 'flats': '" + k.key() + "' is not a key of a rectangle");
+                flats.push_back({{"x", DataWriter::Float(Number(f, "x", 0.0f, source))},
+                                 {"z", DataWriter::Float(Number(f, "z", 0.0f, source))},
+                                 {"halfX", DataWriter::Float(Positive(Number(f, "halfX", 0.0f, source), "halfX", source))},
+                                 {"halfZ", DataWriter::Float(Positive(Number(f, "halfZ", 0.0f, source), "halfZ", source))}});
+            }
+        }
+        out["flats"] = std::move(flats);
     } else {
-        throw Error(source + ": mesh: unknown shape '" + shape + "' (box, hull, plane, cylinder, cone, sphere, capsule, tuft, figure, cabin, wheel, ruin)");
+        throw Error(source + ": mesh: unknown shape '" + shape +
+                    "' (box, hull, plane, cylinder, cone, sphere, capsule, tuft, figure, cabin, wheel, ruin, terrain)");
     }
     return out;
 }
@@ -247,6 +282,20 @@ std::shared_ptr<Mesh> Build(const Json& c) {
         return std::make_shared<Mesh>(WheelMesh(c["radius"].get<float>(), c["width"].get<float>(), c["treads"].get<int>(), c["segments"].get<int>()));
     if (shape == "tuft")
         return Mesh::Tuft(c["blades"].get<int>(), c["height"].get<float>(), c["width"].get<float>(), c["spread"].get<float>());
+    if (shape == "terrain") {
+        TerrainRelief relief;
+        relief.size = c["size"].get<float>();
+        relief.cells = c["cells"].get<int>();
+        relief.relief = c["relief"].get<float>();
+        relief.wavelength = c["wavelength"].get<float>();
+        relief.seed = c["seed"].get<std::uint32_t>();
+        relief.rise = c["rise"].get<float>();
+        relief.riseDistance = c["riseDistance"].get<float>();
+        relief.margin = c["margin"].get<float>();
+        for (const Json& f : c["flats"])
+            relief.flats.push_back({f["x"].get<float>(), f["z"].get<float>(), f["halfX"].get<float>(), f["halfZ"].get<float>()});
+        return Mesh::Terrain(relief);
+    }
     return Mesh::Capsule(c["radius"].get<float>(), c["height"].get<float>(), c["segments"].get<int>(), c["rings"].get<int>());
 }
 

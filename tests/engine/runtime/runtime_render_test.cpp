@@ -89,6 +89,16 @@ TEST_F(RuntimeRenderTest, EqualMeshDescriptionsShareOneMesh) {
     EXPECT_EQ(engine::Assets::PathOf(spike.get()), "meshes/Spike");
 }
 
+// A terrain whose every vertex would be measured against thousands of rectangles.
+const std::string& TooManyFlats() {
+    static const std::string text = [] {
+        std::string flats;
+        for (int i = 0; i < 65; ++i) flats += std::string(i ? ", " : "") + R"({"halfX": 1, "halfZ": 1})";
+        return R"({"shape": "terrain", "flats": [)" + flats + "]}";
+    }();
+    return text;
+}
+
 struct BrokenMesh {
     const char* name;
     const char* json;
@@ -134,6 +144,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, RuntimeBrokenMesh,
                                            BrokenMesh{"WheelWithoutWidth", R"({"shape": "wheel", "width": 0})", "more than 0"},
                                            BrokenMesh{"WheelOfAThousandTreads", R"({"shape": "wheel", "treads": 1000})", "from 0 to 64"},
                                            BrokenMesh{"RuinBrokenToTheGround", R"({"shape": "ruin", "broken": 1})", "from 0 to 0.95"},
+                                           BrokenMesh{"TerrainFlatsNotAList", R"({"shape": "terrain", "flats": {"x": 0}})", "a list of at most 64 rectangles"},
+                                           BrokenMesh{"TerrainTooManyFlats", TooManyFlats().c_str(), "at most 64 rectangles"},
+                                           BrokenMesh{"TerrainFlatNoWidth", R"({"shape": "terrain", "flats": [{"x": 0, "z": 0, "halfZ": 5}]})",
+                                                      "'halfX': must be more than 0"},
+                                           BrokenMesh{"TerrainFlatForeignKey", R"({"shape": "terrain", "flats": [{"halfX": 1, "halfZ": 1, "y": 2}]})",
+                                                      "'y' is not a key of a rectangle"},
+                                           BrokenMesh{"TerrainSunken", R"({"shape": "terrain", "relief": -3})", "must be 0 or more"},
+                                           BrokenMesh{"TerrainMillionCells", R"({"shape": "terrain", "cells": 1000000})", "from 1 to 1024"},
+                                           BrokenMesh{"TerrainNegativeSeed", R"({"shape": "terrain", "seed": -1})", "'seed': expected a whole number"},
                                            BrokenMesh{"MissingFile", R"("meshes/Nothing")", "no asset 'meshes/Nothing'"},
                                            // A file's JSON error says where it breaks.
                                            BrokenMesh{"TornFile", R"("meshes/Torn")", "not valid JSON: [json.exception.parse_error.101] parse error at line 3, column"},

@@ -17,6 +17,7 @@
 #include "engine/platform/interstitial_ad.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/whole_file.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
@@ -64,6 +65,8 @@ struct Options {
     std::string dataDir;
     std::vector<std::string> prefInts, prefFloats, prefStrings;
     std::string screenshot;
+    // The screenshot drawn by the camera on this object instead of the player's eyes.
+    std::string screenshotFrom;
     int width = 1280;
     int height = 720;
     // --width or --height given: the window is that size, nothing stored or fitted.
@@ -319,6 +322,7 @@ public:
         if (_session) _session->BeforeFrame(*_modules.events);
         ApplyPadLook(*_modules.events);
         if (_pilot && !_holding) _pilot->BeforeFrame(dt);
+        if (_capture && !_o.screenshotFrom.empty() && _frameLimit > 0 && _frame + 1 >= _frameLimit) PictureCamera();
         const Uint64 stepStart = SDL_GetPerformanceCounter();
         _e.Step(dt);
         if (_drawn && _quality->timing()) {
@@ -341,7 +345,7 @@ public:
             last = now >= _holdUntil;
         }
         // Read before the swap: the back buffer holds the frame just drawn.
-        if (_capture && last && !engine::WritePng(_renderer.ReadPixels(), _o.screenshot)) {
+        if (_capture && last && _status == 0 && !engine::WritePng(_renderer.ReadPixels(), _o.screenshot)) {
             std::fprintf(stderr, "crosswire: cannot write the screenshot to %s\n", _o.screenshot.c_str());
             _status = 1;
         }
@@ -385,6 +389,20 @@ public:
     }
 
 private:
+    // The last frame of a screenshot drawn from the named object's camera. A name that is not
+    // there fails the run, so a picture never silently shows the wrong place.
+    void PictureCamera() {
+        engine::GameObject* object = engine::GameObject::Find(_o.screenshotFrom);
+        engine::Camera* camera = object ? object->GetComponent<engine::Camera>() : nullptr;
+        if (!camera) {
+            std::fprintf(stderr, "crosswire: --screenshot-from: no camera on an object named '%s' in the scene\n",
+                         engine::Printable(_o.screenshotFrom).c_str());
+            _status = 1;
+            return;
+        }
+        _modules.render->SetPictureCamera(camera);
+    }
+
     static engine::WindowSettings Settings(const Options& o, bool person) {
         engine::WindowSettings settings;
         settings.width = o.width;
@@ -490,6 +508,10 @@ int main(int argc, char** argv) {
     app.add_option("--pref-string", o.prefStrings, "set a string preference before the first frame (KEY=V)");
     CLI::Option* screenshotOption =
         app.add_option("--screenshot", o.screenshot, "write a PNG of the window after the frames (--frames, default 1) and quit");
+    CLI::Option* screenshotFromOption = app.add_option(
+        "--screenshot-from", o.screenshotFrom,
+        "with --screenshot: draw its frame alone from the camera on the scene's object of this name (enabled or not), "
+        "without the interface; the run plays as it would without");
     CLI::Option* autopilot = app.add_option("--autopilot", o.autopilotMode,
                                              "play with the scripted operator: play (the default), miss (launch past a tank), idle, scope "
                                              "(into the scope, then the aim is the player's), or range (play the training range)")
@@ -578,6 +600,8 @@ int main(int argc, char** argv) {
         if (const std::string failure = engine::CheckReplaceable(o.screenshot); !failure.empty())
             return BadOption("--screenshot: " + failure);
     }
+    if (screenshotFromOption->count() > 0 && (o.screenshot.empty() || o.screenshotFrom.empty()))
+        return BadOption("--screenshot-from: expected an object's name, and --screenshot with it");
     if (o.headless && !o.screenshot.empty()) {
         std::fprintf(stderr, "crosswire: --screenshot needs the window; leave out --headless\n");
         return 2;

@@ -54,6 +54,38 @@ bool ParseColor(const nlohmann::json& value, Color& out) {
     return false;
 }
 
+// The picture a material names under `key`, looked for in each folder in turn; none when the
+// key is absent.
+std::shared_ptr<Texture> Picture(const nlohmann::json& json, const char* key, const std::string& source,
+                                 std::span<const std::filesystem::path> textureDirs) {
+    const auto it = json.find(key);
+    if (it == json.end()) return nullptr;
+    const std::string quoted = std::string("\"") + key + "\"";
+    if (!it->is_string() || it->get<std::string>().empty()) throw Error("material '" + source + "': " + quoted + " must be a file name");
+    const std::filesystem::path relative(it->get<std::string>());
+    // A material names a picture beside it, never one elsewhere on the machine.
+    // ("a..b.png" is a plain name; only a ".." of its own leaves the folder.)
+    if (relative.is_absolute() || std::find(relative.begin(), relative.end(), "..") != relative.end())
+        throw Error("material '" + source + "': " + quoted + " must stay inside the material's folder");
+    // Nor one that a link beside it leads to.
+    const std::filesystem::path none;
+    const std::filesystem::path& first = textureDirs.empty() ? none : textureDirs.front();
+    std::filesystem::path picture = first / relative;
+    for (const std::filesystem::path& dir : textureDirs) {
+        std::error_code ec;
+        if (!std::filesystem::exists(dir / relative, ec)) continue;
+        if (!ContentPath::Inside(dir / relative, dir))
+            throw Error("material '" + source + "': " + quoted + " leads outside the material's folder through a link");
+        picture = dir / relative;
+        break;
+    }
+    try {
+        return Texture::FromFile(picture);
+    } catch (const Error& e) {
+        throw Error("material '" + source + "': " + e.what());
+    }
+}
+
 }  // namespace
 
 bool ParseMaterialMode(std::string_view text, MaterialMode& out) {
@@ -97,35 +129,25 @@ std::shared_ptr<Material> Material::FromJson(std::string_view text, const std::s
         if (!tile || !(*tile > 0.0f) || *tile > 1e6f) throw Error("material '" + source + "': \"tile\" must be a number of metres above 0");
         material->tile = *tile;
     }
-    if (const auto it = json.find("texture"); it != json.end()) {
-        if (!it->is_string() || it->get<std::string>().empty()) {
-            throw Error("material '" + source + "': \"texture\" must be a file name");
-        }
-        const std::filesystem::path relative(it->get<std::string>());
-        // A material names a picture beside it, never one elsewhere on the machine.
-        // ("a..b.png" is a plain name; only a ".." of its own leaves the folder.)
-        if (relative.is_absolute() || std::find(relative.begin(), relative.end(), "..") != relative.end()) {
-            throw Error("material '" + source + "': \"texture\" must stay inside the material's folder");
-        }
-        // Nor one that a link beside it leads to.
-        const std::filesystem::path none;
-        const std::filesystem::path& first = textureDirs.empty() ? none : textureDirs.front();
-        std::filesystem::path picture = first / relative;
-        for (const std::filesystem::path& dir : textureDirs) {
-            std::error_code ec;
-            if (!std::filesystem::exists(dir / relative, ec)) continue;
-            if (!ContentPath::Inside(dir / relative, dir)) {
-                throw Error("material '" + source + "': \"texture\" leads outside the material's folder through a link");
-            }
-            picture = dir / relative;
-            break;
-        }
-        try {
-            material->texture = Texture::FromFile(picture);
-        } catch (const Error& e) {
-            throw Error("material '" + source + "': " + e.what());
-        }
+    material->texture = Picture(json, "texture", source, textureDirs);
+    material->cover = Picture(json, "cover", source, textureDirs);
+    material->mask = Picture(json, "mask", source, textureDirs);
+    if (const auto it = json.find("coverTile"); it != json.end()) {
+        const std::optional<float> tile = it->is_number() ? CheckedFloat(it->get<double>()) : std::nullopt;
+        if (!tile || !(*tile > 0.0f) || *tile > 1e6f)
+            throw Error("material '" + source + "': \"coverTile\" must be a number of metres above 0");
+        material->coverTile = *tile;
     }
+    if (const auto it = json.find("maskArea"); it != json.end()) {
+        std::optional<float> v[3];
+        if (it->is_array() && it->size() == 3)
+            for (std::size_t i = 0; i < 3; ++i) v[i] = (*it)[i].is_number() ? CheckedFloat((*it)[i].get<double>()) : std::nullopt;
+        if (!v[0] || !v[1] || !v[2] || !(*v[2] > 0.0f))
+            throw Error("material '" + source + "': \"maskArea\" must be [x, z, size]: the corner and the side in metres");
+        material->maskArea = {*v[0], *v[1], *v[2]};
+    }
+    if ((material->cover || material->mask) && !(material->tile > 0 && material->texture && material->cover && material->mask))
+        throw Error("material '" + source + "': a \"cover\" and a \"mask\" go together, on a tiled \"texture\"");
     return material;
 }
 
@@ -148,7 +170,18 @@ std::shared_ptr<Material> Material::FromFile(const std::filesystem::path& file) 
 }
 
 DrawMaterial Material::Resolve(Renderer& renderer) const {
-    return {color, texture ? texture->Upload(renderer) : TextureHandle{}, mode, tile};
+    DrawMaterial out;
+    out.color = color;
+    out.texture = texture ? texture->Upload(renderer) : TextureHandle{};
+    out.mode = mode;
+    out.tile = tile;
+    if (cover && mask) {
+        out.cover = cover->Upload(renderer);
+        out.mask = mask->Upload(renderer);
+        out.coverTile = coverTile;
+        out.maskArea = maskArea;
+    }
+    return out;
 }
 
 }  // namespace engine

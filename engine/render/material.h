@@ -28,12 +28,23 @@ public:
     // Metres one repeat of the texture covers when laid over the ground from above; 0 follows
     // the mesh's own texture coordinates.
     float tile = 0;
+    // The ground's second cover and where it and the other layers lie: on a tiled texture, a
+    // `cover` picture (dry grass, `coverTile` metres a repeat) and a `mask` picture laid over the
+    // square of `maskArea` (x, z of its corner and its side, metres) whose red is bare dirt, green
+    // wheel tracks and blue the cover, blended with the cover the rising ground and the earth
+    // its steep faces show.
+    std::shared_ptr<Texture> cover;
+    std::shared_ptr<Texture> mask;
+    float coverTile = 5;
+    Float3 maskArea{0, 0, 1};
 
     // Reads a material file's text:
     //   {"color": [r, g, b, a] (0..1, a optional) or "#rrggbb[aa]",
     //    "mode": "lit" | "unlit" | "transparent" | "additive",
     //    "texture": "file.png" (relative to textureDir),
-    //    "tile": metres (> 0: the texture laid over the ground, see `tile`)}
+    //    "tile": metres (> 0: the texture laid over the ground, see `tile`),
+    //    "cover": "file.png", "coverTile": metres, "mask": "file.png", "maskArea": [x, z, size]
+    //    (the ground's layers, see `cover`; a cover and a mask come together, on a tiled texture)}
     // Every key is optional. Throws engine::Error naming `source` and the bad key.
     [[nodiscard]] static std::shared_ptr<Material> FromJson(std::string_view text, const std::string& source,
                                                             const std::filesystem::path& textureDir = {});

@@ -124,7 +124,10 @@ void RenderSystem::OnRender() {
     // keeps equal depths in list order without the buffer a stable sort would allocate).
     _cameras.clear();
     const auto& cameras = detail::Cameras();
-    for (std::size_t i = 0; i < cameras.size(); ++i) {
+    Camera* picture = _picture.get();
+    const bool pictured = picture && !picture->destroyed();
+    if (pictured) _cameras.push_back({picture, picture->depth});
+    for (std::size_t i = 0; i < cameras.size() && !pictured; ++i) {
         Camera* c = cameras[i];
         if (c->destroyed() || !c->isActiveAndEnabled()) continue;
         _cameras.push_back({c, c->depth});
@@ -183,6 +186,8 @@ void RenderSystem::OnRender() {
     _becameVisible.clear();
 }
 
+void RenderSystem::SetPictureCamera(Camera* camera) { _picture = Ref<Camera>(camera); }
+
 void RenderSystem::Draw() {
     Renderer& renderer = *_renderer;
     ParticleEffect::StepRemnants(Time::deltaTime(), &renderer);
@@ -222,7 +227,8 @@ void RenderSystem::Draw() {
 
     for (const CameraEntry& entry : _cameras) renderer.Render(entry.camera->view());
     renderer.BeginOverlay();
-    if (overlay) overlay(renderer);
+    const Camera* picture = _picture.get();
+    if (overlay && !(picture && !picture->destroyed())) overlay(renderer);
 }
 
 void RenderSystem::NotifyBecameVisible(GameObject* object) {

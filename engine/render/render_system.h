@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Camera;
 class Component;
 class Engine;
 class GameObject;
@@ -57,6 +58,11 @@ public:
     // Drawn after the scene at full resolution (the user interface).
     std::function<void(Renderer&)> overlay;
 
+    // A picture from elsewhere (the battlefield from a lookout, for the documentation): while
+    // set, this camera alone draws the scene, enabled or not, and the overlay is left out.
+    // Nothing that happens changes; only what becomes visible follows this camera's view.
+    void SetPictureCamera(Camera* camera);
+
     // Off: one draw call per object (benchmarks compare the two).
     void SetInstancing(bool enabled);
 
@@ -86,6 +92,7 @@ private:
     std::vector<CameraEntry> _cameras;
     std::vector<Frustum> _frustums;
     std::vector<Ref<MeshRenderer>> _becameVisible;
+    Ref<Camera> _picture;
     std::vector<Ref<Component>> _handlers;
 };
 

@@ -180,26 +180,60 @@ float Sunlit() {
             + texture(uShadowMap, vec3(vShadow.xy + vec2(-0.3, 0.7) * t, vShadow.z));
     return mix(s * 0.25, 1.0, fade);
 }
-// One repeat of a tiled picture, looked up with the derivatives of the unwrapped position so the
-// wrap leaves no seam of the smallest mip level.
-vec3 Tile(vec2 p) { return textureGrad(uTexture, fract(p), dFdx(p), dFdy(p)).rgb; }
-// Cheap smooth noise for the ground's large patches, 0..1.
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+uniform sampler2D uCover;
+uniform sampler2D uMask;
+uniform vec2 uLayers;    // x: 1 when the ground's layers are bound; y: the cover's repeats a metre
+uniform vec3 uMaskArea;  // the mask's corner (x, z) and one over its side
+// One repeat of a tiled picture at p, whose change across the pixel is dx, dy: looked up with
+// the derivatives of the unwrapped position so the wrap leaves no seam of the smallest mip level
+// (given, not taken here, so the look-up may sit in a branch).
+vec3 TileOf(sampler2D picture, vec2 p, vec2 dx, vec2 dy) { return textureGrad(picture, fract(p), dx, dy).rgb; }
+// A picture laid over the ground at p: up close its own repeat for the detail; further off a
+// repeat five times larger and turned takes over, and both are shaded by the larger one, so
+// no grid of repeats shows across the plain.
+vec3 Layer(sampler2D picture, vec2 p, vec2 dx, vec2 dy, float away) {
+    vec3 near = TileOf(picture, p, dx, dy);
+    vec2 q = mat2(0.8, -0.6, 0.6, 0.8) * p * 0.21 + 0.37;
+    vec3 wide = TileOf(picture, q, mat2(0.8, -0.6, 0.6, 0.8) * dx * 0.21, mat2(0.8, -0.6, 0.6, 0.8) * dy * 0.21);
+    vec3 detail = mix(near, wide, smoothstep(18.0, 80.0, away));
+    return detail * (0.62 + 0.6 * dot(wide, vec3(0.333)));
+}
+// Cheap smooth noise for the ground's large patches, 0..1 (hashed without trigonometry, which
+// a software rasteriser pays dearly for per pixel).
+float Hash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
 float Patches(vec2 p) {
     vec2 i = floor(p), f = fract(p);
     vec2 u = f * f * (3.0 - 2.0 * f);
     return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
 }
-// A picture laid over the ground from above, `vTiling` repeats a metre: the near repeat gives
-// the detail, a second one larger and turned, and patches tens of metres wide, hide the repeat
-// from afar; steep faces turn to bare earth.
+// The ground from above, `vTiling` repeats of its picture a metre, under wide smooth patches.
+// With its layers: the cover (dry grass) where the mask paints it and up the rising ground,
+// bare dirt and the wheel tracks' ruts where the mask says; steep faces turn to bare earth.
 vec3 Ground(vec3 tint) {
-    vec2 p = vWorld.xz * vTiling;
-    vec3 near = Tile(p);
-    float far = dot(Tile(mat2(0.8, -0.6, 0.6, 0.8) * p * 0.21 + 0.37), vec3(0.333));
-    float patches = Patches(vWorld.xz * 0.035) * 0.6 + Patches(vWorld.xz * 0.11 + 5.3) * 0.4;
-    vec3 rgb = near * (0.62 + 0.6 * far) * (0.84 + 0.32 * patches);
+    vec2 w = vWorld.xz;
+    vec2 dx = dFdx(w), dy = dFdy(w);
+    float away = length(vWorld - uCameraPosition);
+    vec3 rgb = Layer(uTexture, w * vTiling, dx * vTiling, dy * vTiling, away);
+    float patches = Patches(w * 0.035) * 0.6 + Patches(w * 0.11 + 5.3) * 0.4;
     float level = smoothstep(0.72, 0.93, normalize(vNormal).y);
+    if (uLayers.x > 0.5) {
+        vec3 mask = texture(uMask, clamp((w - uMaskArea.xy) * uMaskArea.z, 0.0, 1.0)).rgb;
+        float cover = max(mask.b, smoothstep(0.6, 4.0, vWorld.y) * smoothstep(0.25, 0.6, patches));
+        cover *= level;
+        if (cover > 0.004) {
+            vec3 grass = Layer(uCover, w * uLayers.y, dx * uLayers.y, dy * uLayers.y, away);
+            rgb = mix(rgb, grass, cover);
+        }
+        // Bare dirt: darker and browner; the ruts pressed darker still, the ground between
+        // them a little.
+        rgb = mix(rgb, vec3(dot(rgb, vec3(0.3, 0.5, 0.2))) * vec3(0.9, 0.8, 0.68), mask.r * 0.85);
+        rgb = mix(rgb, rgb * vec3(0.66, 0.6, 0.52), mask.g);
+    }
+    rgb *= 0.84 + 0.32 * patches;
     rgb = mix(rgb * vec3(0.78, 0.66, 0.55), rgb, level);
     return tint * rgb;
 }
@@ -511,6 +545,7 @@ struct Renderer::Impl {
     struct {
         GLint viewProjection, texture, lit, additive, shadowMatrix, shadowOffset, shadowMap, shadow;
         FogAndLightUniforms world;
+        GLint cover, mask, layers, maskArea;
     } scene{};
     struct {
         GLint forward, right, up, tanHalf, top, bottom, toSun, sunColor, sunCos, hills, hillsShape;
@@ -589,6 +624,7 @@ struct Renderer::Impl {
     void BuildShadowList(const Frustum& lightFrustum);
     void SetSceneState(const CameraView& camera, const Mat4& viewProjection, const Environment& env);
     void DrawBatches(bool instancing, RenderStats& stats);
+    void BindLayers(const DrawMaterial& material, bool on);
 
     GLuint TextureId(TextureHandle handle) const {
         const GpuTexture* texture = textures.Get(handle);
@@ -810,7 +846,9 @@ Renderer::Renderer(Window& window) : _window(window), _impl(std::make_unique<Imp
                glGetUniformLocation(sp, "uLit"),           glGetUniformLocation(sp, "uAdditive"),
                glGetUniformLocation(sp, "uShadowMatrix"),  glGetUniformLocation(sp, "uShadowOffset"),
                glGetUniformLocation(sp, "uShadowMap"),     glGetUniformLocation(sp, "uShadow"),
-               FogAndLightUniforms::Of(sp)};
+               FogAndLightUniforms::Of(sp),
+               glGetUniformLocation(sp, "uCover"),         glGetUniformLocation(sp, "uMask"),
+               glGetUniformLocation(sp, "uLayers"),        glGetUniformLocation(sp, "uMaskArea")};
     const GLuint kp = r.skyProgram;
     r.sky = {glGetUniformLocation(kp, "uForward"), glGetUniformLocation(kp, "uRight"),
              glGetUniformLocation(kp, "uUp"),      glGetUniformLocation(kp, "uTanHalf"),
@@ -1352,6 +1390,10 @@ void Renderer::Impl::SetSceneState(const CameraView& camera, const Mat4& viewPro
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glActiveTexture(GL_TEXTURE0);
+    // The ground's layers sit on units 2 and 3; only the ground's batches bind and use them.
+    glUniform1i(scene.cover, 2);
+    glUniform1i(scene.mask, 3);
+    glUniform2f(scene.layers, 0.0f, 0.0f);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -1370,12 +1412,28 @@ void Renderer::Impl::BuildShadowList(const Frustum& lightFrustum) {
               [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
 }
 
+// The ground's cover and mask on their units and where the mask lies, or the layers off.
+void Renderer::Impl::BindLayers(const DrawMaterial& material, bool on) {
+    if (!on) {
+        glUniform2f(scene.layers, 0.0f, 0.0f);
+        return;
+    }
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, TextureId(material.cover));
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, TextureId(material.mask));
+    glActiveTexture(GL_TEXTURE0);
+    glUniform2f(scene.layers, 1.0f, material.coverTile > 0 ? 1.0f / material.coverTile : 0.2f);
+    glUniform3f(scene.maskArea, material.maskArea.x, material.maskArea.y, 1.0f / material.maskArea.z);
+}
+
 // Batches: one draw per run of the same mesh, texture, mode and winding (one per instance
 // without instancing), switching blend state only where the mode changes.
 void Renderer::Impl::DrawBatches(bool instancing, RenderStats& stats) {
     int boundMode = -1;
     bool frontFacesFlipped = false;
     GLuint boundTexture = 0;
+    bool layersOn = false;
     std::size_t i = 0;
     while (i < drawItems.size()) {
         const Submission& first = submissions[drawItems[i].submission];
@@ -1383,7 +1441,8 @@ void Renderer::Impl::DrawBatches(bool instancing, RenderStats& stats) {
         while (end < drawItems.size()) {
             const Submission& next = submissions[drawItems[end].submission];
             if (next.mesh != first.mesh || next.material.texture != first.material.texture ||
-                next.material.mode != first.material.mode || next.mirrored != first.mirrored) {
+                next.material.mode != first.material.mode || next.mirrored != first.mirrored ||
+                next.material.cover != first.material.cover || next.material.mask != first.material.mask) {
                 break;
             }
             ++end;
@@ -1416,6 +1475,9 @@ void Renderer::Impl::DrawBatches(bool instancing, RenderStats& stats) {
             glBindTexture(GL_TEXTURE_2D, texture);
             boundTexture = texture;
         }
+        const bool layered = first.material.cover.valid() && first.material.mask.valid();
+        if (layered || layersOn) BindLayers(first.material, layered);
+        layersOn = layered;
         const GpuMesh* mesh = meshes.Get(first.mesh);
         glBindVertexArray(mesh->vao);
         if (instancing) {

@@ -50,6 +50,11 @@ struct DrawMaterial {
     // Metres one repeat of the texture covers when it is laid over the ground from above
     // instead of following the mesh's own coordinates; 0 for the mesh's.
     float tile = 0;
+    // The ground's layers (see Material::cover): none on every other surface.
+    TextureHandle cover{};
+    TextureHandle mask{};
+    float coverTile = 0;
+    Float3 maskArea{0, 0, 1};
 };
 
 enum class FogMode : std::uint8_t { None, Linear, Exponential };

@@ -15,6 +15,8 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -22,13 +24,17 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kNames[] = {"ground_sand", "ground_grass"};
+constexpr const char* kMask = "ground_mask";
 
 fs::path BuildDir() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
 fs::path Tool() { return BuildDir() / "tools" / "texgen" / "texgen"; }
 fs::path Designs() { return fs::path(CROSSWIRE_TESTS_DIR).parent_path() / "tools" / "texgen" / "ground.json"; }
+fs::path Masks() { return fs::path(CROSSWIRE_TESTS_DIR).parent_path() / "tools" / "texgen" / "masks.json"; }
 
-int RunTexgen(const fs::path& designs, const fs::path& outDir) {
-    return testing_support::RunProgram({Tool().string(), designs.string(), outDir.string()}).exitCode;
+int RunTexgen(const fs::path& designs, const fs::path& outDir, const fs::path& masks = {}) {
+    std::vector<std::string> command{Tool().string(), designs.string(), outDir.string()};
+    if (!masks.empty()) command.push_back(masks.string());
+    return testing_support::RunProgram(command).exitCode;
 }
 
 std::string ReadText(const fs::path& path) {
@@ -59,9 +65,11 @@ double RowStep(const Image& image, int a, int b) {
 
 TEST(GeneratedGround, TheSameDesignsGiveTheSameBytesAndTheBuildHoldsThem) {
     const fs::path root = Scratch("same");
-    ASSERT_EQ(RunTexgen(Designs(), root / "first"), 0) << Tool();
-    ASSERT_EQ(RunTexgen(Designs(), root / "second"), 0);
-    for (const char* name : kNames) {
+    ASSERT_EQ(RunTexgen(Designs(), root / "first", Masks()), 0) << Tool();
+    ASSERT_EQ(RunTexgen(Designs(), root / "second", Masks()), 0);
+    std::vector<const char*> names(std::begin(kNames), std::end(kNames));
+    names.push_back(kMask);
+    for (const char* name : names) {
         const std::string file = std::string(name) + ".png";
         const std::string first = ReadText(root / "first" / file);
         ASSERT_FALSE(first.empty()) << file;
@@ -95,6 +103,64 @@ TEST(GeneratedGround, EachPictureRepeatsWithoutASeam) {
         EXPECT_LT(ColumnStep(image, n - 1, 0), inside * 1.5) << "left and right edges";
         EXPECT_LT(RowStep(image, n - 1, 0), insideRows * 1.5) << "top and bottom edges";
     }
+}
+
+// The painted mask puts each layer where its data says: ruts along a track's two wheel lines and
+// lighter wear between them, dirt round a patch's middle, no grass on either, and nothing at
+// all towards the border, so the ground past the mask's square reads bare.
+TEST(GeneratedGround, TheMaskPaintsTracksAndDirtWhereTheDataPutsThem) {
+    const fs::path root = Scratch("mask");
+    std::ofstream(root / "masks.json") << R"({"test_mask": {"size": 128, "area": [0, 0, 64], "seed": 3,
+        "grassCells": 4, "grassCover": 1, "scatter": 0, "scatterLeast": 1, "scatterMost": 2,
+        "dirt": [{"x": 16, "z": 48, "radius": 6}],
+        "tracks": [{"points": [[8, 20], [56, 20]], "gauge": 4, "rut": 1}]}})";
+    ASSERT_EQ(RunTexgen(Designs(), root / "out", root / "masks.json"), 0);
+    const Image mask = ReadImageFile((root / "out" / "test_mask.png").string(), "texture");
+    ASSERT_EQ(mask.width, 128);
+    // Two pixels a metre; the first row lies at the least z.
+    const auto at = [&mask](float x, float z) { return mask.pixel(static_cast<int>(x * 2), static_cast<int>(z * 2)); };
+    for (float x : {20.0f, 32.0f, 44.0f}) {
+        SCOPED_TRACE(x);
+        EXPECT_GT(at(x, 18)[1], 150) << "a rut";
+        EXPECT_GT(at(x, 22)[1], 150) << "the other rut";
+        EXPECT_GT(at(x, 20)[1], 30) << "worn between";
+        EXPECT_LT(at(x, 20)[1], at(x, 18)[1]);
+        EXPECT_EQ(at(x, 30)[1], 0) << "untouched beside the track";
+        EXPECT_LT(at(x, 18)[2], 60) << "no grass in the ruts";
+    }
+    EXPECT_GT(at(16, 48)[0], 200) << "the dirt patch's middle";
+    EXPECT_EQ(at(40, 48)[0], 0) << "away from it";
+    EXPECT_LT(at(16, 48)[2], 30) << "no grass on the dirt";
+    EXPECT_GT(at(40, 40)[2], 150) << "grass everywhere else";
+    for (int k = 0; k < 128; ++k) {
+        for (int c = 0; c < 3; ++c) {
+            ASSERT_EQ(mask.pixel(k, 0)[c], 0);
+            ASSERT_EQ(mask.pixel(0, k)[c], 0);
+            ASSERT_EQ(mask.pixel(k, 127)[c], 0);
+        }
+    }
+    fs::remove_all(root);
+}
+
+TEST(GeneratedGround, ABrokenMaskStopsTheGenerator) {
+    const std::string good = ReadText(Masks());
+    const auto with = [&good](const char* from, const char* to) {
+        return std::regex_replace(good, std::regex(from), to, std::regex_constants::format_first_only);
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"an area without a side", with("\"area\": \\[[^\\]]*\\]", "\"area\": [0, 0, 0]")},
+        {"a track of one point", with("\\[\\[83, 450\\], \\[83, 380\\]\\]", "[[83, 450]]")},
+        {"a size that is not a power of two", with("\"size\": 1024", "\"size\": 1000")},
+        {"a dirt patch without a radius", with(", \"radius\": 8", "")},
+    };
+    const fs::path root = Scratch("broken_mask");
+    for (const auto& [what, text] : cases) {
+        ASSERT_NE(text, good) << what << ": the case changes nothing";
+        std::ofstream(root / "masks.json") << text;
+        // Expected to fail: the generator names the broken mask on stderr.
+        EXPECT_EQ(RunTexgen(Designs(), root / "out", root / "masks.json"), 1) << what;
+    }
+    fs::remove_all(root);
 }
 
 TEST(GeneratedGround, ABrokenDesignStopsTheGenerator) {

@@ -456,6 +456,12 @@ TEST(MaterialData, BrokenFilesNameTheProblem) {
         {R"({"tile": -2})", "tile"},
         {R"({"tile": "big"})", "tile"},
         {R"({"tile": 1e30})", "tile"},
+        // The ground's layers come whole: a cover and a mask together, laid by a tiled texture.
+        {R"({"coverTile": 0})", "coverTile"},
+        {R"({"maskArea": [0, 0]})", "maskArea"},
+        {R"({"maskArea": [0, 0, -5]})", "maskArea"},
+        {R"({"cover": "/etc/passwd"})", "\"cover\" must stay inside"},
+        {R"({"mask": "missing_mask.png"})", "missing_mask.png"},
     };
     for (const Case& c : cases) {
         try {

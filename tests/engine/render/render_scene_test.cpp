@@ -167,6 +167,49 @@ TEST_F(RenderScene, ATiledMaterialRepeatsItsPictureOverTheGroundByWorldPosition)
     EXPECT_LT(reds, 40);
 }
 
+// The ground's layers: where the mask's blue paints it, the cover's picture shows instead of the
+// ground's own; elsewhere the ground's own.
+TEST_F(RenderScene, TheMaskLaysTheCoverOverTheGroundWhereItPaintsIt) {
+    const auto solid = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        engine::Image image{8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 255)};
+        for (int i = 0; i < 64; ++i) {
+            image.rgba[i * 4 + 0] = r;
+            image.rgba[i * 4 + 1] = g;
+            image.rgba[i * 4 + 2] = b;
+        }
+        return std::make_shared<engine::Texture>(image);
+    };
+    engine::Image painted{8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 0)};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) painted.rgba[(y * 8 + x) * 4 + 2] = x < 4 ? 255 : 0;  // the cover on the -x half
+    auto layered = std::make_shared<Material>(Color{1, 1, 1, 1}, engine::MaterialMode::Unlit);
+    layered->texture = solid(0, 0, 255);
+    layered->tile = 2;
+    layered->cover = solid(255, 0, 0);
+    layered->coverTile = 3;
+    layered->mask = std::make_shared<engine::Texture>(painted);
+    layered->maskArea = {-30, -30, 60};
+    box->gameObject()->SetActive(false);
+    GameObject* down = Make("down");
+    down->transform()->set_position({0, 6, 0});
+    down->transform()->set_eulerAngles({90, 0, 0});
+    down->AddComponent<engine::Camera>()->depth = 1;
+    auto* ground = engine::FindObjectOfType<MeshRenderer>();
+    ASSERT_NE(ground, nullptr);
+    ground->set_material(layered);
+    const auto blue = [](Rgb c) { return c.b > 120 && c.r < 60 && c.g < 60; };
+    const Image image = Frame();
+    ASSERT_TRUE(engine::WritePng(image, "/tmp/crosswire_scene_layers.png"));
+    const Rgb left = At(image, 0.2f, 0.5f), right = At(image, 0.8f, 0.5f);
+    EXPECT_TRUE((IsRed(left) && blue(right)) || (blue(left) && IsRed(right))) << "one half covered, the other bare";
+
+    // Nothing painted: the ground's own picture everywhere.
+    for (int i = 0; i < 64; ++i) painted.rgba[i * 4 + 2] = 0;
+    layered->mask = std::make_shared<engine::Texture>(painted);
+    const Image bare = Frame();
+    EXPECT_TRUE(blue(At(bare, 0.2f, 0.5f)) && blue(At(bare, 0.8f, 0.5f)));
+}
+
 TEST_F(RenderScene, InactiveCameraDrawsNothingAndDeeperCameraWins) {
     // A second camera looking at the sky from above, drawn after the first, covers it.
     GameObject* up = Make("up");

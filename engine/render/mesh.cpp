@@ -71,6 +71,14 @@ std::shared_ptr<Mesh> Mesh::Terrain(const TerrainRelief& relief) {
     return std::make_shared<Mesh>(MeshData::Terrain(relief), "Terrain");
 }
 
+std::shared_ptr<Mesh> Mesh::Rock(float radius, int segments, int rings, float roughness, float flatten, std::uint32_t seed) {
+    return std::make_shared<Mesh>(MeshData::Rock(radius, segments, rings, roughness, flatten, seed), "Rock");
+}
+
+std::shared_ptr<Mesh> Mesh::Bush(float radius, int lumps, std::uint32_t seed) {
+    return std::make_shared<Mesh>(MeshData::Bush(radius, lumps, seed), "Bush");
+}
+
 std::shared_ptr<Mesh> Mesh::TerrainPatch(float sizeX, float sizeZ, int resolution,
                                          const std::function<float(float, float)>& height) {
     return std::make_shared<Mesh>(MeshData::TerrainPatch(sizeX, sizeZ, resolution, height), "TerrainPatch");

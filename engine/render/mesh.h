@@ -53,6 +53,9 @@ public:
     [[nodiscard]] static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.0f, int segments = 24,
                                                        int rings = 16);
     [[nodiscard]] static std::shared_ptr<Mesh> Terrain(const TerrainRelief& relief);
+    [[nodiscard]] static std::shared_ptr<Mesh> Rock(float radius, int segments, int rings, float roughness, float flatten,
+                                                    std::uint32_t seed);
+    [[nodiscard]] static std::shared_ptr<Mesh> Bush(float radius, int lumps, std::uint32_t seed);
     [[nodiscard]] static std::shared_ptr<Mesh> TerrainPatch(float sizeX, float sizeZ, int resolution,
                                                             const std::function<float(float, float)>& height);
 

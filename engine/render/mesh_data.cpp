@@ -1,6 +1,7 @@
 #include "engine/render/mesh_data.h"
 
 #include "engine/core/log.h"
+#include "engine/math/bit_mix.h"
 
 #include <algorithm>
 #include <array>
@@ -316,6 +317,136 @@ MeshData MeshData::TerrainPatch(float sizeX, float sizeZ, int resolution,
     const int cells = InRange(resolution, 1, kMaxSubdivisions, "terrain resolution");
     if (!height) return Grid(0, 0, sizeX, sizeZ, cells, [](float, float) { return 0.0f; });
     return Grid(0, 0, sizeX, sizeZ, cells, height);
+}
+
+namespace {
+
+// Seeded numbers in [0, 1) for the shapes of props: hashed, so one seed is always one shape.
+class ShapeNumbers {
+public:
+    explicit ShapeNumbers(std::uint32_t seed) : _state(MixBits(seed ^ 0x2545f491u)) {}
+    float Next() {
+        _state = MixBits(_state + 0x6d2b79f5u);
+        return static_cast<float>(_state >> 8) / 16777216.0f;
+    }
+    Float3 Direction() {
+        for (;;) {
+            const Float3 d{Next() * 2 - 1, Next() * 2 - 1, Next() * 2 - 1};
+            const float l2 = d.x * d.x + d.y * d.y + d.z * d.z;
+            if (l2 > 0.01f && l2 <= 1.0f) return Normalized(d);
+        }
+    }
+
+private:
+    std::uint32_t _state;
+};
+
+float Dot(Float3 a, Float3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// A ball's points, ring by ring (the poles repeated along their ring), pushed out along their
+// direction by `push(direction, ring, segment)`.
+std::vector<Float3> Ball(int segments, int rings, const std::function<float(Float3, int, int)>& push) {
+    std::vector<Float3> points;
+    points.reserve(static_cast<std::size_t>((rings + 1) * (segments + 1)));
+    for (int r = 0; r <= rings; ++r) {
+        const float theta = kPi * static_cast<float>(r) / static_cast<float>(rings);
+        for (int s = 0; s <= segments; ++s) {
+            const float phi = 2 * kPi * static_cast<float>(s % segments) / static_cast<float>(segments);
+            const Float3 d{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+            const float k = push(d, r, s % segments);
+            points.push_back({d.x * k, d.y * k, d.z * k});
+        }
+    }
+    return points;
+}
+
+// The triangles of a ball's grid of points, each on its own three vertices with its face's
+// normal (or, with `smooth`, the normal it gives for the point), wound outward from `centre`.
+void AddBallFaces(MeshData& mesh, const std::vector<Float3>& points, int segments, int rings, Float3 centre,
+                  const std::function<Float3(Float3)>& smooth) {
+    const auto at = [&](int r, int s) { return points[static_cast<std::size_t>(r * (segments + 1) + s)]; };
+    const auto add = [&](Float3 a, Float3 b, Float3 c) {
+        const Float3 ab{b.x - a.x, b.y - a.y, b.z - a.z}, ac{c.x - a.x, c.y - a.y, c.z - a.z};
+        Float3 n{ab.y * ac.z - ab.z * ac.y, ab.z * ac.x - ab.x * ac.z, ab.x * ac.y - ab.y * ac.x};
+        if (Dot(n, n) < 1e-12f) return;  // collapsed at a pole or by the flat cut
+        const Float3 mid{(a.x + b.x + c.x) / 3 - centre.x, (a.y + b.y + c.y) / 3 - centre.y, (a.z + b.z + c.z) / 3 - centre.z};
+        if (Dot(n, mid) < 0) {
+            std::swap(b, c);
+            n = {-n.x, -n.y, -n.z};
+        }
+        n = Normalized(n);
+        const std::uint32_t base = NextIndex(mesh);
+        for (const Float3& p : {a, b, c}) AddVertex(mesh, p, smooth ? smooth(p) : n, {0.5f + p.x * 0.5f, 0.5f - p.y * 0.5f});
+        AddTriangle(mesh, base, base + 1, base + 2);
+    };
+    for (int r = 0; r < rings; ++r) {
+        for (int s = 0; s < segments; ++s) {
+            add(at(r, s), at(r + 1, s), at(r + 1, s + 1));
+            add(at(r, s), at(r + 1, s + 1), at(r, s + 1));
+        }
+    }
+}
+
+}  // namespace
+
+MeshData MeshData::Rock(float radius, int segments, int rings, float roughness, float flatten, std::uint32_t seed) {
+    segments = InRange(segments, 3, kMaxSegments, "rock segments");
+    rings = InRange(rings, 2, kMaxRings, "rock rings");
+    ShapeNumbers numbers(seed);
+    Float3 bumps[6];
+    float weights[6];
+    for (int i = 0; i < 6; ++i) {
+        bumps[i] = numbers.Direction();
+        weights[i] = numbers.Next() * 2 - 1;
+    }
+    // Jitter per point, the same for every copy of a pole.
+    std::vector<float> jitter(static_cast<std::size_t>((rings + 1) * segments));
+    for (float& j : jitter) j = numbers.Next() - 0.5f;
+    std::vector<Float3> points = Ball(segments, rings, [&](Float3 d, int r, int s) {
+        float bump = 0;
+        for (int i = 0; i < 6; ++i) {
+            const float t = std::max(0.0f, Dot(d, bumps[i]));
+            bump += weights[i] * t * t * t;
+        }
+        const float j = r == 0 || r == rings ? 0.0f : jitter[static_cast<std::size_t>(r * segments + s)];
+        return radius * std::max(0.3f, 1 + roughness * (0.7f * bump + 0.5f * j));
+    });
+    const float floor = -flatten * radius;
+    for (Float3& p : points) p.y = std::max(p.y, floor);
+    MeshData mesh;
+    AddBallFaces(mesh, points, segments, rings, {0, floor * 0.3f, 0}, nullptr);
+    mesh.ComputeBounds();
+    return mesh;
+}
+
+MeshData MeshData::Bush(float radius, int lumps, std::uint32_t seed) {
+    lumps = InRange(lumps, 1, 32, "bush lumps");
+    constexpr int kSegments = 8, kRings = 6;
+    ShapeNumbers numbers(seed);
+    const float floor = -0.55f * radius;
+    // Leaves face out of the whole shrub more than out of their own clump, so it shades as one.
+    const Float3 heart{0, floor * 0.6f, 0};
+    MeshData mesh;
+    for (int i = 0; i < lumps; ++i) {
+        const float angle = 2 * kPi * (static_cast<float>(i) + numbers.Next() * 0.6f) / static_cast<float>(lumps);
+        const float out = i == 0 ? 0.0f : radius * (0.3f + 0.2f * numbers.Next());
+        const Float3 centre{std::cos(angle) * out, radius * (i == 0 ? 0.1f : -0.05f + 0.25f * numbers.Next()), std::sin(angle) * out};
+        const float size = radius * (i == 0 ? 0.7f : 0.42f + 0.18f * numbers.Next());
+        std::vector<float> jitter(static_cast<std::size_t>((kRings + 1) * kSegments));
+        for (float& j : jitter) j = numbers.Next() - 0.5f;
+        std::vector<Float3> points = Ball(kSegments, kRings, [&](Float3, int r, int s) {
+            const float j = r == 0 || r == kRings ? 0.0f : jitter[static_cast<std::size_t>(r * kSegments + s)];
+            return size * (1 + 0.3f * j);
+        });
+        for (Float3& p : points) p = {p.x + centre.x, std::max(p.y + centre.y, floor), p.z + centre.z};
+        AddBallFaces(mesh, points, kSegments, kRings, centre, [&](Float3 p) {
+            const Float3 own = Normalized({p.x - centre.x, p.y - centre.y, p.z - centre.z});
+            const Float3 whole = Normalized({p.x - heart.x, p.y - heart.y, p.z - heart.z});
+            return Normalized({own.x * 0.55f + whole.x * 0.45f, own.y * 0.55f + whole.y * 0.45f, own.z * 0.55f + whole.z * 0.45f});
+        });
+    }
+    mesh.ComputeBounds();
+    return mesh;
 }
 
 MeshData MeshData::Terrain(const TerrainRelief& relief) {

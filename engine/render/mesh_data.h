@@ -59,6 +59,14 @@ struct MeshData {
     [[nodiscard]] static MeshData TerrainPatch(float sizeX, float sizeZ, int resolution,
                                                const std::function<float(float, float)>& height);
 
+    // A stone about `radius` round: a sphere of `segments` x `rings` pushed in and out by seeded
+    // bumps (`roughness`, a share of the radius), its underside cut flat `flatten` (a share of
+    // the radius) below the middle, each face lit flat so the facets read as broken rock.
+    [[nodiscard]] static MeshData Rock(float radius, int segments, int rings, float roughness, float flatten,
+                                       std::uint32_t seed);
+    // A shrub about `radius` round: `lumps` seeded clumps of leaves, each a lumpy ball, shaded as
+    // one rounded mass and cut flat at the bottom where it meets the ground.
+    [[nodiscard]] static MeshData Bush(float radius, int lumps, std::uint32_t seed);
     // The ground of a whole map: `relief.cells` square cells a side over `relief.size` metres,
     // centred, each vertex at the relief's height; [Limit: cells from 1 to kMaxSubdivisions].
     [[nodiscard]] static MeshData Terrain(const TerrainRelief& relief);

@@ -209,6 +209,22 @@ Json Canonical(const Json& d, const std::string& source) {
         const float length = std::sqrt(turn[0] * turn[0] + turn[1] * turn[1] + turn[2] * turn[2] + turn[3] * turn[3]);
         if (!(std::abs(length - 1) < 1e-3f)) throw Error(source + ": mesh 'turn': a unit quaternion (x, y, z, w)");
         out["turn"] = FloatRow(turn);
+    } else if (shape == "rock") {
+        allow({"radius", "segments", "rings", "roughness", "flatten", "seed"});
+        out["radius"] = DataWriter::Float(Positive(Number(d, "radius", 0.5f, source), "radius", source));
+        out["segments"] = Count(d, "segments", 9, 3, kMaxSegments, source);
+        out["rings"] = Count(d, "rings", 6, 2, kMaxRings, source);
+        const float roughness = Number(d, "roughness", 0.35f, source), flatten = Number(d, "flatten", 0.45f, source);
+        if (!(roughness >= 0 && roughness <= 1)) throw Error(source + ": mesh 'roughness': a share from 0 to 1");
+        if (!(flatten > 0 && flatten <= 1)) throw Error(source + ": mesh 'flatten': a share from above 0 to 1");
+        out["roughness"] = DataWriter::Float(roughness);
+        out["flatten"] = DataWriter::Float(flatten);
+        out["seed"] = Count(d, "seed", 1, 0, std::numeric_limits<int>::max(), source);
+    } else if (shape == "bush") {
+        allow({"radius", "lumps", "seed"});
+        out["radius"] = DataWriter::Float(Positive(Number(d, "radius", 0.5f, source), "radius", source));
+        out["lumps"] = Count(d, "lumps", 5, 1, 32, source);
+        out["seed"] = Count(d, "seed", 1, 0, std::numeric_limits<int>::max(), source);
     } else if (shape == "terrain") {
         allow({"size", "cells", "relief", "wavelength", "seed", "rise", "riseDistance", "margin", "flats"});
         out["size"] = DataWriter::Float(Positive(Number(d, "size", 800.0f, source), "size", source));
@@ -238,7 +254,7 @@ Json Canonical(const Json& d, const std::string& source) {
         out["flats"] = std::move(flats);
     } else {
         throw Error(source + ": mesh: unknown shape '" + shape +
-                    "' (box, hull, plane, cylinder, cone, sphere, capsule, tuft, figure, cabin, wheel, ruin, terrain)");
+                    "' (box, hull, plane, cylinder, cone, sphere, capsule, tuft, figure, cabin, wheel, ruin, rock, bush, terrain)");
     }
     return out;
 }
@@ -282,6 +298,10 @@ std::shared_ptr<Mesh> Build(const Json& c) {
         return std::make_shared<Mesh>(WheelMesh(c["radius"].get<float>(), c["width"].get<float>(), c["treads"].get<int>(), c["segments"].get<int>()));
     if (shape == "tuft")
         return Mesh::Tuft(c["blades"].get<int>(), c["height"].get<float>(), c["width"].get<float>(), c["spread"].get<float>());
+    if (shape == "rock")
+        return Mesh::Rock(c["radius"].get<float>(), c["segments"].get<int>(), c["rings"].get<int>(), c["roughness"].get<float>(),
+                          c["flatten"].get<float>(), c["seed"].get<std::uint32_t>());
+    if (shape == "bush") return Mesh::Bush(c["radius"].get<float>(), c["lumps"].get<int>(), c["seed"].get<std::uint32_t>());
     if (shape == "terrain") {
         TerrainRelief relief;
         relief.size = c["size"].get<float>();

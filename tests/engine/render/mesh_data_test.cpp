@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -144,6 +145,51 @@ TEST(MeshData, TerrainFollowsTheHeightFunctionAndItsSlope) {
         EXPECT_NEAR(mesh.normals[i].x, -0.5f / std::sqrt(1.25f), 1e-5f);
         EXPECT_NEAR(mesh.normals[i].z, 0.0f, 1e-5f);
     }
+}
+
+// Props: a rock is a lumpy stone on a flat foot, lit by facets; a bush a mass of leafy clumps
+// on a flat foot. One seed is one shape on every run; another seed another shape.
+TEST(MeshData, RocksAndBushesAreSeededLumpsStandingOnAFlatFoot) {
+    const MeshData rock = MeshData::Rock(1, 9, 6, 0.4f, 0.45f, 7);
+    ASSERT_FALSE(rock.indices.empty());
+    EXPECT_FLOAT_EQ(rock.bounds.min.y, -0.45f) << "cut flat at its foot";
+    float nearest = 1e9f, furthest = 0;
+    for (std::size_t t = 0; t < rock.indices.size(); t += 3) {
+        const Float3 a = rock.positions[rock.indices[t]], b = rock.positions[rock.indices[t + 1]],
+                     c = rock.positions[rock.indices[t + 2]];
+        const Float3 face = Cross(Sub(b, a), Sub(c, a));
+        ASSERT_GT(Length(face), 0.0f) << "degenerate triangle " << t / 3;
+        // Lit flat: the three corners carry the face's own normal, and it faces out.
+        for (std::uint32_t i = 0; i < 3; ++i) EXPECT_GT(Dot(rock.normals[rock.indices[t + i]], face) / Length(face), 0.999f);
+        const Float3 mid{(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3 + 0.135f, (a.z + b.z + c.z) / 3};
+        ASSERT_GT(Dot(face, mid), 0.0f) << "triangle " << t / 3 << " faces inward";
+    }
+    for (const Float3& p : rock.positions) {
+        if (p.y <= -0.449f) continue;
+        nearest = std::min(nearest, Length(p));
+        furthest = std::max(furthest, Length(p));
+    }
+    EXPECT_GT(furthest / nearest, 1.15f) << "a stone, not a ball";
+
+    const auto same = [](const MeshData& a, const MeshData& b) {
+        if (a.positions.size() != b.positions.size()) return false;
+        for (std::size_t i = 0; i < a.positions.size(); ++i)
+            if (a.positions[i].x != b.positions[i].x || a.positions[i].y != b.positions[i].y || a.positions[i].z != b.positions[i].z)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(same(rock, MeshData::Rock(1, 9, 6, 0.4f, 0.45f, 7)));
+    EXPECT_FALSE(same(rock, MeshData::Rock(1, 9, 6, 0.4f, 0.45f, 8)));
+
+    const MeshData bush = MeshData::Bush(1, 5, 3);
+    ASSERT_FALSE(bush.indices.empty());
+    EXPECT_FLOAT_EQ(bush.bounds.min.y, -0.55f);
+    EXPECT_GT(bush.bounds.max.x - bush.bounds.min.x, 1.4f) << "clumps spread wider than one ball";
+    EXPECT_LT(bush.bounds.max.x - bush.bounds.min.x, 2.8f);
+    for (const Float3& n : bush.normals) EXPECT_NEAR(Length(n), 1.0f, 1e-4f);
+    for (std::uint32_t i : bush.indices) ASSERT_LT(i, bush.positions.size());
+    EXPECT_TRUE(same(bush, MeshData::Bush(1, 5, 3)));
+    EXPECT_FALSE(same(bush, MeshData::Bush(1, 5, 4)));
 }
 
 TEST(MeshData, BoxFacesCarryUprightTextureCoordinates) {

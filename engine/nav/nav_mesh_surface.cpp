@@ -9,6 +9,13 @@ NavSources NavMeshSurface::sources() const {
     s.walkableLayers = walkableLayers.value;
     s.obstacleLayers = obstacleLayers.value;
     s.useRenderers = useRenderers;
+    if (volumeSize.x > 0 && volumeSize.z > 0) {
+        s.bounded = true;
+        s.lowX = volumeCenter.x - volumeSize.x * 0.5f;
+        s.highX = volumeCenter.x + volumeSize.x * 0.5f;
+        s.lowZ = volumeCenter.z - volumeSize.z * 0.5f;
+        s.highZ = volumeCenter.z + volumeSize.z * 0.5f;
+    }
     return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/math/vec3.h"
 #include "engine/core/layers.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_scene_geometry.h"
@@ -28,6 +29,11 @@ public:
     float cellSize = 0.0f;
     // Voxels along a tile's side.
     int tileSize = 64;
+    // Only ground and obstacles over this box (seen from above; centre and size in the world)
+    // count, so a map's far hills that nothing walks cost the build nothing. A size of 0 on
+    // either side: everything.
+    Vec3 volumeCenter;
+    Vec3 volumeSize;
 
     // What the mesh is built from, and how, as these fields say.
     [[nodiscard]] NavSources sources() const;

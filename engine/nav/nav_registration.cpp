@@ -17,6 +17,8 @@ void RegisterType(TypeBuilder<NavMeshSurface>& t) {
         .Field("agentSlope", &NavMeshSurface::agentSlope)
         .Field("cellSize", &NavMeshSurface::cellSize)
         .Field("tileSize", &NavMeshSurface::tileSize)
+        .Field("volumeCenter", &NavMeshSurface::volumeCenter)
+        .Field("volumeSize", &NavMeshSurface::volumeSize)
         .EntryPoint("Rebuild", &NavMeshSurface::Rebuild);
 }
 

@@ -18,13 +18,19 @@ struct NavSources {
     uint32_t obstacleLayers = 0;
     // Drawn meshes count as well as colliders (a drawn terrain is the ground).
     bool useRenderers = true;
+    // With `bounded`, only triangles reaching over the rectangle from (lowX, lowZ) to
+    // (highX, highZ) are taken.
+    bool bounded = false;
+    float lowX = 0, highX = 0, lowZ = 0, highZ = 0;
 };
 
 // Gathers the world triangles of every static collider and drawn mesh on the chosen layers of
 // the engine's scene into `out` (which is not cleared first).
 void CollectNavGeometry(const Engine& engine, const NavSources& sources, NavGeometry& out);
 
-// The triangles of one object's colliders and drawn mesh, as CollectNavGeometry takes them.
+// The triangles of one object's colliders and drawn mesh, as CollectNavGeometry takes them
+// (within the sources' rectangle when they have one).
 void AddObjectGeometry(const GameObject& object, bool blocking, bool useRenderers, NavGeometry& out);
+void AddObjectGeometry(const GameObject& object, bool blocking, const NavSources& sources, NavGeometry& out);
 
 }  // namespace engine

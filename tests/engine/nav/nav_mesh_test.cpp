@@ -66,6 +66,24 @@ TEST_F(NavMeshTest, ObstacleLayerBlocksWithoutBeingWalkable) {
     EXPECT_TRUE(Mesh().IsOnMesh({5, 0, 5}));
 }
 
+// A surface with a volume takes only the ground over it: a far field beside it is left out of
+// the build (and so costs nothing); without the volume the same scene walks both.
+TEST_F(NavMeshTest, OnlyTheGroundOverTheSurfacesVolumeCounts) {
+    Ground();
+    Block("Far Field", {120, -0.5f, 0}, {40, 1, 40});
+    NavMeshSurface* s = Surface();
+    s->volumeCenter = {0, 0, 0};
+    s->volumeSize = {60, 10, 60};
+    Step();
+    EXPECT_TRUE(Mesh().IsOnMesh({5, 0, 5}));
+    EXPECT_FALSE(Mesh().IsOnMesh({120, 0, 0}));
+    s->volumeSize = {};
+    s->Rebuild();
+    Step();
+    EXPECT_TRUE(Mesh().IsOnMesh({5, 0, 5}));
+    EXPECT_TRUE(Mesh().IsOnMesh({120, 0, 0}));
+}
+
 struct OnMeshCase {
     const char* what;
     Vec3 point;
